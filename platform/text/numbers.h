@@ -9,7 +9,8 @@
 namespace ofx::num {
 
 // A text that does not convert, or a value that has no text form. what() is a Portuguese
-// sentence that names the value, ready to be shown to the user.
+// sentence that names the value, ready to be shown to the user. Unlike the program's texts,
+// what() is UTF-8 (the CP1252 value quoted in it is converted), as every exception message is.
 class ConversionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -26,17 +27,25 @@ double parseDecimal(std::string_view text);
 
 // The shortest text of a decimal as a field shows it: up to 15 significant digits, general
 // format, "," as separator, no grouping. 2.5 -> "2,5", 10 -> "10", 0.1+0.2 -> "0,3".
+// Exponent notation from 1E15 up and below 1E-5 ("1,5E-7"); parseDecimal reads it back.
 std::string shortestDecimal(double value);
 
 // The exchange file's value form: rounded to 12 significant digits, fixed notation, exactly
-// 4 decimals, no grouping, leading "-" when negative. 10 -> "10,0000".
-// An integer part of more than 12 digits has no such form: throws ConversionError.
+// 4 decimals, no grouping, leading "-" when negative. 10 -> "10,0000". One rounding, half away
+// from zero, at the 12th significant digit or the 4th decimal, whichever comes first; a value
+// that rounds to zero is "0,0000", never "-0,0000".
+// An integer part of more than 12 digits (after rounding), infinity or NaN has no such form:
+// throws ConversionError.
 std::string valueForm(double value);
 
 // Layout by a picture pattern: "0" a digit always shown, "#" a digit shown when significant,
 // "," anywhere in the integer part turns thousands grouping on (printed as "."), "." the decimal
 // point (printed as ","), anything else literal (as in "R$ ###,###,##0.0000").
-// Rounds half away from zero at the last decimal place shown.
+// Rounds half away from zero at the last decimal place shown, on the value's 15-significant-
+// digit decimal form (so 2.00005 gives "2,0001", as typed, not its binary neighbour 2.0000499...).
+// A negative value that does not round to zero gets "-" in front of everything, literal prefix
+// included ("-R$ 1,0000"); one that rounds to zero is shown unsigned. A pattern without "0", "#"
+// or "." prints its literal text only (a summary caption such as "Total da Proposta:").
 // Patterns the program uses: "##0.0000", "#00000", "###,###,##0.0000", "R$ ###,###,##0.0000".
 std::string formatPattern(double value, std::string_view pattern);
 
