@@ -439,6 +439,41 @@ TypedNumber readTypedNumber(std::string_view text)
     return n;
 }
 
+RoundedNumber roundTypedNumber(const TypedNumber& n, int decimals)
+{
+    RoundedNumber r{n, false};
+    if (!n.number || n.decimals <= decimals)
+        return r;
+    const bool negative = n.plain.front() == '-';
+    std::string digits = n.plain.substr(negative ? 1 : 0);
+    const std::size_t comma = digits.find(',');
+    const bool up = digits[comma + 1 + static_cast<std::size_t>(decimals)] >= '5';
+    digits.resize(decimals > 0 ? comma + 1 + static_cast<std::size_t>(decimals) : comma);
+    if (up) {
+        std::size_t i = digits.size();
+        while (i > 0) {
+            --i;
+            if (digits[i] == ',')
+                continue;
+            if (digits[i] != '9') {
+                ++digits[i];
+                break;
+            }
+            digits[i] = '0';
+            if (i == 0) {
+                digits.insert(digits.begin(), '1');
+                ++r.number.integerDigits;
+            }
+        }
+    }
+    const bool zero = digits.find_first_not_of("0,") == std::string::npos;
+    r.number.plain = (negative && !zero ? "-" : "") + digits;
+    r.number.decimals = decimals;
+    r.number.value = parseDecimal(r.number.plain);
+    r.rounded = true;
+    return r;
+}
+
 std::string typedNumberHint(std::string_view text)
 {
     return "\"" + std::string(trimTypedBlanks(text))

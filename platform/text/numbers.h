@@ -64,6 +64,15 @@ struct TypedNumber {
 };
 TypedNumber readTypedNumber(std::string_view text);
 
+// A typed number with at most `decimals` decimals: rounded half away from zero on its digits
+// (not on the binary double), so "4,583333" to 4 decimals is 4,5833 and "0,00005" is 0,0001.
+// `rounded` tells whether digits were dropped. A text that is no number comes back unchanged.
+struct RoundedNumber {
+    TypedNumber number;
+    bool rounded = false;
+};
+RoundedNumber roundTypedNumber(const TypedNumber& n, int decimals);
+
 // How to type a number, for the message that refuses one: "\"12.50\" não é um valor válido..."
 // (UTF-8; the text quoted as given).
 std::string typedNumberHint(std::string_view text);

@@ -281,6 +281,34 @@ TEST(TypedNumber, BrazilianFormsOnly) {
                                            "para os milhares, por exemplo: 1.234,56");
 }
 
+TEST(TypedNumber, RoundedHalfAwayFromZeroOnItsDigits) {
+    const struct {
+        const char* text;
+        int decimals;
+        bool rounded;
+        const char* plain;
+        double value;
+    } cases[] = {
+        {"4,583333", 4, true, "4,5833", 4.5833},
+        {"4,58335", 4, true, "4,5834", 4.5834},    // half goes up
+        {"-4,58335", 4, true, "-4,5834", -4.5834},  // and away from zero below it
+        {"2,00005", 4, true, "2,0001", 2.0001},     // on the digits, not on 2.0000499...
+        {"9,99995", 4, true, "10,0000", 10},
+        {"999,5", 0, true, "1000", 1000},
+        {"-0,00001", 4, true, "0,0000", 0},         // no minus sign on a zero
+        {"R$ 1.234,5", 4, false, "1234,5", 1234.5},
+        {"12,1234567", 7, false, "12,1234567", 12.1234567},
+    };
+    for (const auto& c : cases) {
+        const RoundedNumber r = roundTypedNumber(readTypedNumber(c.text), c.decimals);
+        EXPECT_TRUE(r.number.number) << c.text;
+        EXPECT_EQ(r.rounded, c.rounded) << c.text;
+        EXPECT_EQ(r.number.plain, c.plain) << c.text;
+        EXPECT_DOUBLE_EQ(r.number.value, c.value) << c.text;
+    }
+    EXPECT_FALSE(roundTypedNumber(readTypedNumber("12.50"), 4).number.number);
+}
+
 TEST(ReportNumber, FourDecimalsGrouped) {
     const struct {
         double value;
