@@ -4,6 +4,11 @@
 //   BM_Save/repaint       a complete "Salvar proposta": checks, writing with the progress bar
 //                         repainted after every item line, the restore and the success message;
 //   BM_Save/plain         the same save without the progress bar (no repaint, no event-loop turn).
+//   BM_CellPostInTheWindow
+//                         a unit value typed into a cell of the item grid and Enter pressed, as
+//                         the user does it, in a lot of 500 and of 5,000 items: the post, the
+//                         grid's re-read of the lot with the item refresh handler, the memo and
+//                         the repaint of the window (the budget: one frame, 16 ms).
 // The save with the bar should stay within 1.5 times the plain one.
 //
 // Dialogs are answered at once by a modal hook (Yes to a question, OK to the message box).
@@ -14,6 +19,7 @@
 
 #include "forms/InformaCaminho.h"
 #include "forms/LancamentoProposta.h"
+#include "grid/datagrid.h"
 #include "proposal/processvariables.h"
 #include "text/cp1252.h"
 #include "widgets/messagedialog.h"
@@ -22,6 +28,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTest>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -102,9 +110,43 @@ void BM_Save(benchmark::State& state, bool repaint)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The lot's first item gets 10,5 and 11,5 in turn, so every post changes the value.
+void BM_CellPostInTheWindow(benchmark::State& state)
+{
+    const long lotSize = state.range(0);
+    const int lots = static_cast<int>(5000 / lotSize);
+    const fs::path& file = workspace().proposal({.items = 5000, .lots = lots, .seed = 1});
+    widgets::ScopedModalHook hook(answerFirst);
+    auto w = openWindow(file);
+    grid::DataGrid& g = *w->dbgItensDados;
+    QTableView* view = g.view();
+    const int unit = g.columnIndex(QStringLiteral("dbgItensDadosColumn4"));
+    if (w->FArquivoInvalido || w->cdsLote.recordCount() != lotSize || !g.column(unit).editable) {
+        state.SkipWithError("the generated file did not load as a proposal by price in lots of that size");
+        return;
+    }
+    view->setFocus();
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.setCurrentCell(0, unit);
+        state.ResumeTiming();
+        QTest::keyClick(view, Qt::Key_1);  // the first key opens the editor
+        QWidget* editor = QApplication::focusWidget();
+        QTest::keyClicks(editor, (i++ % 2) ? QStringLiteral("0,5") : QStringLiteral("1,5"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        w->repaint();
+    }
+    if (w->cdsLote.recordCount() != lotSize)
+        state.SkipWithError("the lot changed under the benchmark");
+    state.counters["lot_items"] = static_cast<double>(lotSize);
+}
+
 BENCHMARK(BM_ConfirmToFirstLot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, repaint, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, plain, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CellPostInTheWindow)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,70 +1,61 @@
-// One cell post in the item grid over a lot of 5,000 items: the value is written and posted, the
+// One cell post in the item grid over a generated lot of 5,000 items: the value is written and posted, the
 // grid re-reads the lot (the refresh handler recomputes every total) and repaints. The budget is
 // one frame, 16 ms.
 #include "qtbenchmain.h"
+#include "workspace.h"
+
 #include "data/memtable.h"
 #include "grid/datagrid.h"
-#include "text/numbers.h"
+#include "proposal/loader.h"
+#include "proposal/pricing.h"
+#include "proposal/processvariables.h"
+#include "proposal/tables.h"
+#include "text/cp1252.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
 using namespace ofx;
 
-std::string withoutPoints(std::string s)
+bench::Workspace& workspace()
 {
-    std::erase(s, '.');
-    return s;
+    static bench::Workspace w("ofx-bench-grid");
+    return w;
 }
 
-void fillLot(data::MemTable& t, int items)
-{
-    t.addField("NO_LOTE", data::FieldType::Integer);
-    t.addField("CD_LCTO", data::FieldType::Integer);
-    t.addField("CD_ITEM", data::FieldType::Integer);
-    t.addField("DS_ITEM", data::FieldType::Text, 2000);
-    t.addField("DS_MARCA", data::FieldType::Text, 40);
-    t.addField("UN_MEDIDA", data::FieldType::Text, 9);
-    t.addField("QT_ITEM", data::FieldType::Text, 100);
-    t.addField("VL_UNITARIO", data::FieldType::Decimal);
-    t.addField("VL_TOTAL", data::FieldType::Decimal);
-    t.createDataSet();
-    t.addIndex("CD_ITEM", "CD_ITEM");
-    t.setIndexName("CD_ITEM");
-    for (int i = 1; i <= items; ++i) {
-        t.append();
-        t.setValue("NO_LOTE", 1);
-        t.setValue("CD_LCTO", i);
-        t.setValue("CD_ITEM", i);
-        t.setText("DS_ITEM", "Item de teste número " + std::to_string(i) + ", com uma descrição de tamanho comum");
-        t.setText("UN_MEDIDA", "UN");
-        t.setText("QT_ITEM", std::to_string(i % 900 + 1) + ".000,0000");
-        t.setValue("VL_UNITARIO", 1.5 + i % 7);
-        t.post();
-    }
-    t.first();
-    t.afterScroll = [](data::MemTable& table) {
-        if (!table.controlsDisabled())
-            return;
-        std::string quantity = withoutPoints(table.asText("QT_ITEM"));
-        std::string unit = withoutPoints(table.asText("VL_UNITARIO"));
-        table.edit();
-        if (unit.empty()) {
-            table.setText("VL_UNITARIO", "0");
-            unit = "0";
+// A generated proposal of one lot of 5,000 items (descriptions blank-filled to 2,000 characters),
+// loaded as the entry window loads it, with the item refresh handler of the entry window.
+struct Lot {
+    data::MemTable lots, items;
+    proposal::ProcessVariables vars;
+
+    Lot()
+    {
+        proposal::createLotsTable(lots);
+        proposal::createItemsTable(items);
+        const auto loaded = proposal::loadProposalFile(workspace().proposal({.items = 5000, .lots = 1, .seed = 1}),
+                                                       lots, items, vars);
+        if (!loaded.ok) {
+            std::fprintf(stderr, "%s\n", text::cp1252ToUtf8(loaded.message).c_str());
+            std::exit(1);
         }
-        table.setValue("VL_TOTAL", num::parseDecimal(quantity.empty() ? "0" : quantity) * num::parseDecimal(unit));
-    };
-}
+        items.afterScroll = [](data::MemTable& t) {
+            if (t.controlsDisabled())
+                proposal::recomputeItemTotal(t);
+        };
+    }
+};
 
 void BM_CellPostInALotOf5000(benchmark::State& state)
 {
-    data::MemTable items;
-    fillLot(items, 5000);
+    Lot lot;
+    data::MemTable& items = lot.items;
     grid::DataGrid g;
     const QString money = QStringLiteral("R$ ###,###,##0.0000");
     g.addColumn({.caption = "Lançamento", .field = "CD_LCTO", .width = 78, .editable = false});

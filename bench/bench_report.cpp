@@ -1,8 +1,11 @@
-// The proposal report: building it (layout of every page) and writing its PDF, against a plain
+// The proposal report of generated proposal files: building it (layout of every page) and writing its PDF, against a plain
 // baseline that wraps the same descriptions with QTextLayout and draws the same rows with
 // QPainter onto QPdfWriter, without bands, groups, totals or page furniture.
 #include "qtbenchmain.h"
+#include "workspace.h"
+
 #include "data/memtable.h"
+#include "proposal/loader.h"
 #include "proposal/processvariables.h"
 #include "proposal/tables.h"
 #include "report/printing.h"
@@ -20,66 +23,40 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 
-#include <random>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
 
 namespace {
 
 using namespace ofx;
 namespace field = proposal::field;
 
-// Items of realistic length and accents: a product, then 0 to 11 technical clauses, so
-// that descriptions run from a few words to several wrapped lines.
-void fillItems(data::MemTable& items, int count)
+bench::Workspace& workspace()
 {
-    static const char* products[] = {
-        "Caneta esferográfica azul", "Papel sulfite A4 75 g/m²", "Água sanitária 1 litro",
-        "Detergente neutro 500 ml", "Café torrado e moído", "Açúcar cristal",
-        "Cadeira giratória com braços", "Lápis preto nº 2", "Grampeador de mesa",
-        "Envelope pardo ofício", "Pasta suspensa marmorizada", "Sabão em pó",
-        "Luva de látex para procedimento", "Máscara cirúrgica tripla", "Toner para impressora",
-        "Álcool etílico hidratado 70%", "Copo descartável 200 ml", "Fita adesiva transparente"};
-    static const char* clauses[] = {
-        "corpo sextavado transparente", "embalagem com 500 unidades",
-        "conforme especificação técnica do termo de referência", "cor branca",
-        "validade mínima de doze meses a contar da data de entrega", "com certificado do INMETRO",
-        "acondicionado em caixa de papelão resistente", "produto de primeira qualidade",
-        "registro na ANVISA", "entrega parcelada conforme solicitação da secretaria",
-        "garantia mínima de um ano", "fabricação nacional"};
-    static const char* units[] = {"UN", "CX", "PCT", "KG", "LT", "RESMA"};
-
-    std::mt19937 rng(42);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    int lot = 1, leftInLot = 50 + pick(250);
-    for (int i = 1; i <= count; ++i) {
-        if (leftInLot-- == 0) {
-            ++lot;
-            leftInLot = 50 + pick(250);
-        }
-        std::string description = products[pick(std::size(products))];
-        for (int c = pick(12); c > 0; --c)
-            description += std::string(", ") + clauses[pick(std::size(clauses))];
-        const double quantity = (1 + pick(2000)) / (pick(3) == 0 ? 2.0 : 1.0);
-        const double unit = (1 + pick(100000)) / 100.0;
-        items.append();
-        items.setValue(field::TP_MODALIDADE, std::string("Pregao"));
-        items.setValue(field::AA_LICITACAO, std::int32_t{2024});
-        items.setValue(field::NO_LICITACAO, std::int32_t{12});
-        items.setValue(field::NO_LOTE, std::int32_t{lot});
-        items.setValue(field::DS_LOTE, text::utf8ToCp1252("LOTE DE MATERIAIS Nº " + std::to_string(lot)));
-        items.setValue(field::CD_ITEM, std::int32_t{i});
-        items.setValue(field::CD_LCTO, std::int32_t{i});
-        items.setValue(field::DS_ITEM, text::utf8ToCp1252(description));
-        items.setValue(field::QT_ITEM, num::formatPattern(quantity, "#,##0.##"));
-        items.setValue(field::VL_UNITARIO, unit);
-        items.setValue(field::VL_TOTAL, quantity * unit);
-        items.setValue(field::UN_MEDIDA, std::string(units[pick(std::size(units))]));
-        items.setValue(field::DS_MARCA, text::utf8ToCp1252("Marca Genérica"));
-        items.post();
-    }
+    static bench::Workspace w("ofx-bench-report");
+    return w;
 }
 
+// A text as the baseline lays it out: without the blanks that fill it to its field's width.
+QString shown(std::string_view cp1252)
+{
+    while (!cp1252.empty() && cp1252.back() == ' ')
+        cp1252.remove_suffix(1);
+    return QString::fromStdString(text::cp1252ToUtf8(cp1252));
+}
+
+double decimalAt(const data::MemTable& t, int row, int field)
+{
+    const data::Value v = t.valueAt(row, field);
+    const double* d = std::get_if<double>(&v);
+    return d ? *d : 0.0;
+}
+
+// A proposal as suppliers get it: a generated file (descriptions blank-filled to 2,000
+// characters, lots of 50 to 500 items), loaded as the entry window loads it.
 struct Fixture {
-    data::MemTable items, cursor;
+    data::MemTable lots, items, cursor;
     proposal::ProcessVariables vars;
     report::PrintEntries entries;
     report::PropostaReport report{cursor};
@@ -87,12 +64,15 @@ struct Fixture {
 
     explicit Fixture(int count)
     {
+        proposal::createLotsTable(lots);
         proposal::createItemsTable(items);
         proposal::declareReportCursorIndexes(cursor);
-        fillItems(items, count);
-        vars.vNmFornecedor = text::utf8ToCp1252("Papelaria Estrela D'Ouro Ltda");
-        vars.vUgEstado = "Estado de Santa Catarina";
-        vars.vTpModalidade = "Pregao";
+        const proposal::LoadResult loaded = proposal::loadProposalFile(workspace().proposal(count), lots, items, vars);
+        if (!loaded.ok) {
+            std::fprintf(stderr, "%s\n", text::cp1252ToUtf8(loaded.message).c_str());
+            std::exit(1);
+        }
+        proposal::reopenAllItems(items);
         entries.observacoes = text::utf8ToCp1252("Entrega em até dez dias.");
     }
     ~Fixture() { QFile::remove(pdf); }
@@ -164,7 +144,7 @@ void BM_BaselinePdf(benchmark::State& state)
         double y = 25;
         pages = 1;
         for (int row = 0; row < items.recordCount(); ++row) {
-            QTextLayout layout(QString::fromStdString(text::cp1252ToUtf8(items.textAt(row, fDesc))), font, &writer);
+            QTextLayout layout(shown(items.textAt(row, fDesc)), font, &writer);
             QTextOption option(Qt::AlignJustify);
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
@@ -184,18 +164,17 @@ void BM_BaselinePdf(benchmark::State& state)
             }
             layout.draw(&painter, QPointF(24.5 * px, (y + 0.3) * px));
             auto cell = [&](double left, double width, int flags, const std::string& text) {
-                painter.drawText(QRectF((10 + left) * px, y * px, width * px, 4.6 * px), flags,
-                                 QString::fromStdString(text::cp1252ToUtf8(text)));
+                painter.drawText(QRectF((10 + left) * px, y * px, width * px, 4.6 * px), flags, shown(text));
             };
             cell(0, 10.2, Qt::AlignRight | Qt::AlignVCenter, items.textAt(row, fCode));
             cell(94.5, 58.6, Qt::AlignLeft | Qt::AlignVCenter, items.textAt(row, fBrand));
             cell(153.9, 25.1, Qt::AlignLeft | Qt::AlignVCenter, items.textAt(row, fUnit));
             cell(180.9, 25.1, Qt::AlignRight | Qt::AlignVCenter, items.textAt(row, fQty));
             cell(208, 25.1, Qt::AlignRight | Qt::AlignVCenter,
-                 num::reportNumber(std::get<double>(items.valueAt(row, fPrice))));
+                 num::reportNumber(decimalAt(items, row, fPrice)));
             cell(233.5, 17, Qt::AlignCenter, "");
             cell(251.2, 25.1, Qt::AlignRight | Qt::AlignVCenter,
-                 num::reportNumber(std::get<double>(items.valueAt(row, fTotal))));
+                 num::reportNumber(decimalAt(items, row, fTotal)));
             y += rowHeight;
             painter.save();
             painter.setPen(dotted);

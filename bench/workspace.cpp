@@ -30,11 +30,18 @@ Workspace::~Workspace()
 
 const fs::path& Workspace::proposal(long items)
 {
-    auto it = files_.find(items);
+    return proposal({.items = items, .lots = 0, .seed = 1});
+}
+
+const fs::path& Workspace::proposal(const ProposalShape& shape)
+{
+    const auto key = std::make_tuple(shape.items, shape.lots, shape.seed);
+    auto it = files_.find(key);
     if (it == files_.end()) {
-        const fs::path path = dir_ / ("proposta_" + std::to_string(items) + ".TXT");
-        generateProposalFile(path, {.items = items, .lots = 0, .seed = 1});
-        it = files_.emplace(items, path).first;
+        const fs::path path = dir_ / ("proposta_" + std::to_string(shape.items) + "_" + std::to_string(shape.lots)
+                                      + "_" + std::to_string(shape.seed) + ".TXT");
+        generateProposalFile(path, shape);
+        it = files_.emplace(key, path).first;
     }
     return it->second;
 }
