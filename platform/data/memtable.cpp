@@ -206,6 +206,60 @@ union Slot {
 };
 static_assert(sizeof(Slot) == 8);
 
+// A field of the edit buffer, in the form the storage keeps: a text as its bytes without the
+// trailing blanks plus their count, a number in its slot. The text keeps its capacity from row
+// to row, so that a long load does not allocate for every text it sets.
+struct Pending {
+    bool null = true;
+    Slot number{};
+    std::string kept;
+    std::size_t blanks = 0;
+
+    void setText(std::string_view text) {
+        const TrimmedText t = splitTrailingBlanks(text);
+        kept.assign(t.kept);
+        blanks = t.blanks;
+        null = false;
+    }
+    // v is already converted to the field's type (fromText/convert).
+    void set(FieldType type, const Value& v) {
+        null = std::holds_alternative<std::monostate>(v);
+        if (null) return;
+        switch (type) {
+        case FieldType::Text:
+            setText(std::get<std::string>(v));
+            break;
+        case FieldType::Integer:
+            number.integer = std::get<std::int32_t>(v);
+            break;
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            number.decimal = std::get<double>(v);
+            break;
+        }
+    }
+    std::string wholeText() const {
+        std::string out;
+        out.reserve(kept.size() + blanks);
+        out += kept;
+        out.append(blanks, ' ');
+        return out;
+    }
+    Value value(FieldType type) const {
+        if (null) return Value{};
+        switch (type) {
+        case FieldType::Text:
+            return wholeText();
+        case FieldType::Integer:
+            return static_cast<std::int32_t>(number.integer);
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            return number.decimal;
+        }
+        return Value{};
+    }
+};
+
 // Rows shared by a table and its clones. Rows are only ever appended, so a row's number is
 // stable; a stored text's bytes stay where they are for the storage's life.
 struct Storage {
@@ -267,46 +321,37 @@ struct Storage {
         return Value{};
     }
 
-    // Whether the stored cell equals v, a value already converted to the field's type.
-    bool holds(int row, int f, const Value& v) const {
-        if (isNull(row, f)) return std::holds_alternative<std::monostate>(v);
+    // Whether the stored cell equals a field of the edit buffer.
+    bool holds(int row, int f, const Pending& p) const {
+        if (isNull(row, f) || p.null) return isNull(row, f) && p.null;
         const Slot& s = slot(row, f);
-        if (const auto* t = std::get_if<std::string>(&v)) {
-            const TrimmedText a = splitTrailingBlanks(*t);
-            const TrimmedText b = s.text->trimmed();
-            return a.blanks == b.blanks && a.kept == b.kept;
+        switch (type(f)) {
+        case FieldType::Text:
+            return s.text->blanks == p.blanks && s.text->keptBytes() == p.kept;
+        case FieldType::Integer:
+            return s.integer == p.number.integer;
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            return s.decimal == p.number.decimal;
         }
-        if (const auto* i = std::get_if<std::int32_t>(&v)) return s.integer == *i;
-        if (const auto* d = std::get_if<double>(&v)) return s.decimal == *d;
         return false;
     }
 
-    // Stores v, a value already converted to the field's type (fromText/convert).
-    void store(int row, int f, const Value& v) {
+    void store(int row, int f, const Pending& p) {
         Slot& s = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)];
         const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(f) % 64);
-        if (std::holds_alternative<std::monostate>(v)) {
+        if (p.null) {
             s.bits = 0;
             maskWord(row, f) &= ~bit;
             return;
         }
-        switch (type(f)) {
-        case FieldType::Text: {
-            const TrimmedText t = splitTrailingBlanks(std::get<std::string>(v));
+        if (type(f) == FieldType::Text) {
+            const TrimmedText t{p.kept, p.blanks};
             const TextRecord*& last = lastText[static_cast<std::size_t>(f)];
             if (!last || last->blanks != t.blanks || last->keptBytes() != t.kept) last = texts.add(t);
             s.text = last;
-            break;
-        }
-        case FieldType::Integer:
-            s.integer = std::holds_alternative<double>(v) ? static_cast<std::int64_t>(std::get<double>(v))
-                                                          : std::get<std::int32_t>(v);
-            break;
-        case FieldType::Decimal:
-        case FieldType::DateTime:
-            s.decimal = std::holds_alternative<std::int32_t>(v) ? std::get<std::int32_t>(v)
-                                                                : std::get<double>(v);
-            break;
+        } else {
+            s = p.number;
         }
         maskWord(row, f) |= bit;
     }
@@ -409,7 +454,7 @@ struct MemTable::Impl {
 
     // Edit buffer: in Edit state only touched fields are held (the others are read from
     // editRow); in Insert state all of them.
-    std::vector<Value> buffer;
+    std::vector<Pending> buffer;
     std::vector<char> touched;
     int editRow = -1;
     int rowBeforeInsert = -1;
@@ -437,8 +482,10 @@ struct MemTable::Impl {
         return f;
     }
     void checkField(int f) const {
-        if (f < 0 || f >= fieldCount())
-            fail("Campo número " + std::to_string(f) + " não existe na tabela");
+        if (f < 0 || f >= fieldCount()) noSuchField(f);
+    }
+    [[noreturn]] static void noSuchField(int f) {
+        fail("Campo número " + std::to_string(f) + " não existe na tabela");
     }
 
     bool active() const { return state != TableState::Inactive; }
@@ -452,7 +499,9 @@ struct MemTable::Impl {
 
     // --- notifications -----------------------------------------------------------------
     void notify(TableChange change) {
-        if (disableCount > 0 || listeners.empty()) return;
+        if (disableCount == 0 && !listeners.empty()) notifyListeners(change);
+    }
+    void notifyListeners(TableChange change) {
         // A listener may add or remove listeners (a view destroyed by another's reaction):
         // each one is looked up again before it is called.
         std::vector<int> handles;
@@ -654,7 +703,7 @@ struct MemTable::Impl {
 
     // Where a field of the current row is read: the edit buffer (returned), or else the stored
     // row put in `row` (-1 when there is no current row).
-    const Value* current(int f, int& row) const {
+    const Pending* current(int f, int& row) const {
         const auto i = static_cast<std::size_t>(f);
         row = -1;
         if (state == TableState::Insert) return &buffer[i];
@@ -672,7 +721,7 @@ struct MemTable::Impl {
 
     // The same for a position of the view: the row being edited shows its edit buffer, as the
     // cursor does.
-    const Value* at(int position, int f, int& row) const {
+    const Pending* at(int position, int f, int& row) const {
         ensureView();
         const int count = viewCount();
         if (position < 0 || position >= count)
@@ -684,18 +733,21 @@ struct MemTable::Impl {
         return nullptr;
     }
 
-    Value valueOf(const Value* buffered, int row, int f) const {
-        if (buffered) return *buffered;
+    Value valueOf(const Pending* buffered, int row, int f) const {
+        if (buffered) return buffered->value(store->type(f));
         return row >= 0 ? store->value(row, f) : Value{};
     }
 
-    bool nullOf(const Value* buffered, int row, int f) const {
-        if (buffered) return std::holds_alternative<std::monostate>(*buffered);
+    bool nullOf(const Pending* buffered, int row, int f) const {
+        if (buffered) return buffered->null;
         return row < 0 || store->isNull(row, f);
     }
 
-    std::string textOf(const Value* buffered, int row, int f) const {
-        if (buffered) return text(f, *buffered);
+    std::string textOf(const Pending* buffered, int row, int f) const {
+        if (buffered) {
+            if (store->type(f) == FieldType::Text) return buffered->null ? std::string() : buffered->wholeText();
+            return text(f, buffered->value(store->type(f)));
+        }
         if (row < 0) return {};
         if (store->type(f) == FieldType::Text) {
             const TrimmedText t = store->text(row, f);
@@ -708,13 +760,10 @@ struct MemTable::Impl {
         return text(f, store->value(row, f));
     }
 
-    std::string_view trimmedOf(const Value* buffered, int row, int f) const {
+    std::string_view trimmedOf(const Pending* buffered, int row, int f) const {
         if (store->type(f) != FieldType::Text)
             fail("O campo " + quoted(fields()[static_cast<std::size_t>(f)].name) + " não é de texto");
-        if (buffered) {
-            const auto* s = std::get_if<std::string>(buffered);
-            return s ? splitTrailingBlanks(*s).kept : std::string_view();
-        }
+        if (buffered) return buffered->null ? std::string_view() : std::string_view(buffered->kept);
         return row >= 0 ? store->text(row, f).kept : std::string_view();
     }
 
@@ -771,8 +820,25 @@ struct MemTable::Impl {
     }
 
     // Puts an already converted value into the edit buffer.
-    void put(int f, Value v) {
-        buffer[static_cast<std::size_t>(f)] = std::move(v);
+    void put(int f, const Value& v) {
+        buffer[static_cast<std::size_t>(f)].set(store->type(f), v);
+        touch(f);
+    }
+
+    // A text for a text field, cut to the field's size, straight into the edit buffer.
+    void putText(int f, std::string_view text) {
+        Pending& p = buffer[static_cast<std::size_t>(f)];
+        const int size = fields()[static_cast<std::size_t>(f)].size;
+        if (size > 0 && text.size() > static_cast<std::size_t>(size))
+            text = text.substr(0, static_cast<std::size_t>(size));
+        if (text.empty())
+            p.null = true;  // an empty text makes the field null
+        else
+            p.setText(text);
+        touch(f);
+    }
+
+    void touch(int f) {
         if (state == TableState::Edit) touched[static_cast<std::size_t>(f)] = 1;
         notify(TableChange::State);
     }
@@ -1021,7 +1087,9 @@ void MemTable::append() {
     d->checkBrowse();
     // No view work here: loading appends thousands of rows and nobody reads positions meanwhile.
     d->rowBeforeInsert = d->curRow;
-    d->buffer.assign(static_cast<std::size_t>(d->fieldCount()), Value{});
+    // Every field null; the texts' capacity is kept for the next row.
+    d->buffer.resize(static_cast<std::size_t>(d->fieldCount()));
+    for (Pending& p : d->buffer) p.null = true;
     d->state = TableState::Insert;
     d->bof = d->eof = false;
     d->notify(TableChange::State);
@@ -1087,7 +1155,7 @@ bool MemTable::isNull(std::string_view field) const {
     const int f = d->requireField(field);
     d->requireActive();
     int row;
-    const Value* buffered = d->current(f, row);
+    const Pending* buffered = d->current(f, row);
     return d->nullOf(buffered, row, f);
 }
 
@@ -1140,7 +1208,7 @@ Value MemTable::value(int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
     int row;
-    const Value* buffered = d->current(fieldIndex, row);
+    const Pending* buffered = d->current(fieldIndex, row);
     return d->valueOf(buffered, row, fieldIndex);
 }
 
@@ -1148,7 +1216,7 @@ std::string MemTable::asText(int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
     int row;
-    const Value* buffered = d->current(fieldIndex, row);
+    const Pending* buffered = d->current(fieldIndex, row);
     return d->textOf(buffered, row, fieldIndex);
 }
 
@@ -1160,20 +1228,23 @@ std::string_view MemTable::trimmedText(int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
     int row;
-    const Value* buffered = d->current(fieldIndex, row);
+    const Pending* buffered = d->current(fieldIndex, row);
     return d->trimmedOf(buffered, row, fieldIndex);
 }
 
 void MemTable::setText(int fieldIndex, std::string_view text) {
     d->requireEditing();
     d->checkField(fieldIndex);
-    d->put(fieldIndex, d->fromText(fieldIndex, text));
+    if (d->store->type(fieldIndex) == FieldType::Text)
+        d->putText(fieldIndex, text);
+    else
+        d->put(fieldIndex, d->fromText(fieldIndex, text));
 }
 
 void MemTable::setValue(int fieldIndex, Value v) {
     d->requireEditing();
     d->checkField(fieldIndex);
-    d->put(fieldIndex, d->convert(fieldIndex, std::move(v)));
+    d->put(fieldIndex, d->convert(fieldIndex, std::move(v)));  // throws before the buffer changes
 }
 
 // --- reading the view ---------------------------------------------------------------------
@@ -1182,7 +1253,7 @@ Value MemTable::valueAt(int position, int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
     int row;
-    const Value* buffered = d->at(position, fieldIndex, row);
+    const Pending* buffered = d->at(position, fieldIndex, row);
     return d->valueOf(buffered, row, fieldIndex);
 }
 
@@ -1190,7 +1261,7 @@ std::string MemTable::textAt(int position, int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
     int row;
-    const Value* buffered = d->at(position, fieldIndex, row);
+    const Pending* buffered = d->at(position, fieldIndex, row);
     return d->textOf(buffered, row, fieldIndex);
 }
 
@@ -1198,7 +1269,7 @@ std::string_view MemTable::trimmedTextAt(int position, int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
     int row;
-    const Value* buffered = d->at(position, fieldIndex, row);
+    const Pending* buffered = d->at(position, fieldIndex, row);
     return d->trimmedOf(buffered, row, fieldIndex);
 }
 
