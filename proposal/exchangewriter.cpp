@@ -74,6 +74,8 @@ void appendField(std::string& out, Fill fill, int width, std::string_view text)
 }
 
 // --- reading cells without copying ----------------------------------------------------------
+// The table hands out values as copies: what is kept of a cell is a text view into the table
+// (valid until the row changes) or into the caller's buffer, never into a temporary value.
 
 std::string_view textValue(const Value& v)
 {
@@ -91,9 +93,17 @@ std::string_view integerText(const Value& v, char (&buf)[24])
     else if (const auto* d = std::get_if<double>(&v))
         n = static_cast<std::int64_t>(*d);
     else
-        return textValue(v);
+        return {};
     const auto res = std::to_chars(buf, buf + sizeof buf, n);
     return {buf, static_cast<std::size_t>(res.ptr - buf)};
+}
+
+std::optional<std::int32_t> integerAt(const MemTable& table, int position, int field)
+{
+    const Value v = table.valueAt(position, field);
+    if (const auto* i = std::get_if<std::int32_t>(&v))
+        return *i;
+    return std::nullopt;
 }
 
 double decimalValue(const Value& v)
@@ -171,21 +181,30 @@ struct ItemColumns {
     }
 };
 
-// A cell as the writer takes it: a text as held, an integer's decimal text (in buf).
-std::string_view cellText(const Value& v, const FieldLayout& f, char (&buf)[24])
+// A cell as the writer takes it: an integer's decimal text (in buf), a text as held. A text
+// filled with blanks is taken without its own trailing blanks, which the fill puts back: the
+// written bytes are the same and the text is not copied. Any other text is copied into held.
+std::string_view cellText(const MemTable& table, int position, int field, const FieldLayout& f,
+                          char (&buf)[24], std::string& held)
 {
-    return f.type == data::FieldType::Integer ? integerText(v, buf) : textValue(v);
+    if (f.type == data::FieldType::Integer)
+        return integerText(table.valueAt(position, field), buf);
+    if (f.fill == Fill::Blanks)
+        return table.trimmedTextAt(position, field);
+    held = table.textAt(position, field);
+    return held;
 }
 
 void appendLotLine(std::string& out, const MemTable& lots, int position, const LotColumns& c,
                    std::string_view flag)
 {
     char buf[24];
+    std::string held;
     out += "H|";
     for (std::size_t i = 0; i < lotLayout.size(); ++i) {
         const FieldLayout& f = lotLayout[i];
         const std::string_view text =
-            f.form == Form::PricingFlag ? flag : cellText(lots.valueAt(position, c.field[i]), f, buf);
+            f.form == Form::PricingFlag ? flag : cellText(lots, position, c.field[i], f, buf, held);
         appendField(out, f.fill, f.width, text);
     }
 }
@@ -197,12 +216,10 @@ using ItemNumbers = std::array<std::string, itemNumberCount>;
 std::string itemName(const MemTable& items, int position, const ItemColumns& c)
 {
     char buf[24];
-    const Value& code = items.valueAt(position, c.code);
+    const Value code = items.valueAt(position, c.code);
     if (!std::holds_alternative<std::monostate>(code))
         return cp("o item ") + std::string(integerText(code, buf));
-    std::string description(textValue(items.valueAt(position, c.description)));
-    while (!description.empty() && description.back() == ' ')
-        description.pop_back();
+    std::string description(items.trimmedTextAt(position, c.description));
     if (description.size() > 60)
         description.resize(60);
     return cp("o item sem código \"") + description + "\"";
@@ -210,18 +227,16 @@ std::string itemName(const MemTable& items, int position, const ItemColumns& c)
 
 std::string lotName(const MemTable& items, int position, const ItemColumns& c)
 {
-    char buf[24];
-    const std::string_view number = integerText(items.valueAt(position, c.lot), buf);
-    return number.empty() ? cp("sem número") : std::string(number);
+    const std::optional<std::int32_t> number = integerAt(items, position, c.lot);
+    return number ? std::to_string(*number) : cp("sem número");
 }
 
 ItemRef itemRef(const MemTable& items, int position, const ItemColumns& c, std::string_view field)
 {
     ItemRef ref;
-    if (const auto* lot = std::get_if<std::int32_t>(&items.valueAt(position, c.lot)))
+    if (const auto lot = integerAt(items, position, c.lot))
         ref.lot = *lot;
-    if (const auto* code = std::get_if<std::int32_t>(&items.valueAt(position, c.code)))
-        ref.code = *code;
+    ref.code = integerAt(items, position, c.code);
     ref.field = std::string(field);
     return ref;
 }
@@ -248,7 +263,7 @@ ItemNumbers itemNumbers(const MemTable& items, int position, const ItemColumns& 
         const FieldLayout& f = itemLayout[i];
         if (!isNumberForm(f.form))
             continue;
-        const Value& cell = items.valueAt(position, c.field[i]);
+        const Value cell = items.valueAt(position, c.field[i]);
         if (f.form == Form::Quantity) {
             const std::string_view quantity = textValue(cell);
             try {
@@ -280,6 +295,7 @@ void appendItemLine(std::string& out, const MemTable& items, int position, const
                     const std::string_view (&numbers)[itemNumberCount], std::string_view lotNumber)
 {
     char buf[24];
+    std::string held;
     out += "A|";
     std::size_t k = 0;
     for (std::size_t i = 0; i < itemLayout.size(); ++i) {
@@ -287,7 +303,7 @@ void appendItemLine(std::string& out, const MemTable& items, int position, const
         std::string_view text;
         switch (f.form) {
         case Form::Cell:
-            text = cellText(items.valueAt(position, c.field[i]), f, buf);
+            text = cellText(items, position, c.field[i], f, buf, held);
             break;
         case Form::Quantity:
         case Form::Value:
@@ -354,8 +370,7 @@ bool isBlankItem(const MemTable& items, int position, const ItemColumns& c)
 {
     if (!isNull(items.valueAt(position, c.code)))
         return false;
-    const std::string_view description = textValue(items.valueAt(position, c.description));
-    return description.find_first_not_of(' ') == std::string_view::npos;
+    return items.trimmedTextAt(position, c.description).empty();
 }
 
 }  // namespace
@@ -424,11 +439,9 @@ WriteResult writeProposal(ByteSink& sink, MemTable& lots, MemTable& items, const
         plan.reserve(static_cast<std::size_t>(lotCount));
         std::vector<std::int32_t> numbersSeen;
         for (int p = 0; p < lotCount; ++p) {
-            const Value& number = lotView.valueAt(p, lc.lot);
+            const Value number = lotView.valueAt(p, lc.lot);
             if (isNull(number)) {
-                std::string description(textValue(lotView.valueAt(p, lc.description)));
-                while (!description.empty() && description.back() == ' ')
-                    description.pop_back();
+                const std::string description(lotView.trimmedTextAt(p, lc.description));
                 throw writeError(cp("Não é possível gravar a proposta: o lote \"") + description + cp("\" (")
                                  + std::to_string(p + 1) + cp("º do arquivo) não tem número."));
             }
@@ -440,7 +453,7 @@ WriteResult writeProposal(ByteSink& sink, MemTable& lots, MemTable& items, const
                 numbersSeen.push_back(n);
                 // Items are ordered by NO_LOTE (nulls first) then CD_ITEM: find this lot's run.
                 auto before = [&](int position, bool orEqual) {
-                    const Value& v = itemView.valueAt(position, ic.lot);
+                    const Value v = itemView.valueAt(position, ic.lot);
                     if (isNull(v))
                         return true;
                     const std::int32_t k = integerValue(v);

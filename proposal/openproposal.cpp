@@ -145,7 +145,8 @@ std::optional<int> OpenProposal::showItem(const ItemRef& item)
         return std::nullopt;
     const int code = items.fieldIndex(field::CD_ITEM);
     for (int row = 0; row < items.recordCount(); ++row) {
-        const auto* c = std::get_if<std::int32_t>(&items.valueAt(row, code));
+        const data::Value v = items.valueAt(row, code);
+        const auto* c = std::get_if<std::int32_t>(&v);
         if (item.code ? (c && *c == *item.code) : c == nullptr)
             return row;
     }

@@ -85,7 +85,7 @@ bool hasSupplierEntries(const data::MemTable& items, PricingMode mode)
     const int brand = items.fieldIndex(field::DS_MARCA);
     const int own = items.fieldIndex(mode == PricingMode::Discount ? field::PERC_DESC : field::VL_UNITARIO);
     for (int p = 0; p < items.recordCount(); ++p) {
-        if (items.textAt(p, brand).find_first_not_of(' ') != std::string::npos)
+        if (!items.trimmedTextAt(p, brand).empty())
             return true;
         if (!isZeroOrEmpty(items.valueAt(p, own)))
             return true;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -12,8 +14,6 @@
 
 namespace ofx::data {
 namespace {
-
-const Value kNull;
 
 std::string quoted(std::string_view text)
 {
@@ -38,27 +38,53 @@ std::string_view trimBlanks(std::string_view s) {
     return s;
 }
 
-// Total order over the values of one field: null first, then by value; texts bytewise
-// (char_traits<char> compares as unsigned char); NaN after every number.
-int compareValues(const Value& a, const Value& b) {
-    if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
-    switch (a.index()) {
-    case 1: {
-        const int c = std::get<std::string>(a).compare(std::get<std::string>(b));
-        return c < 0 ? -1 : (c > 0 ? 1 : 0);
-    }
-    case 2: {
-        const auto x = std::get<std::int32_t>(a), y = std::get<std::int32_t>(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case 3: {
-        const double x = std::get<double>(a), y = std::get<double>(b);
-        if (std::isnan(x) || std::isnan(y)) return std::isnan(x) - std::isnan(y);
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    default:
-        return 0;
-    }
+int sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+int compareBytes(std::string_view a, std::string_view b) {
+    // char_traits<char> compares as unsigned char.
+    return sign(a.compare(b));
+}
+
+// A text without its trailing blanks plus how many blanks followed it.
+struct TrimmedText {
+    std::string_view kept;
+    std::size_t blanks = 0;
+};
+
+// Texts read from fixed-width files end in long runs of blanks: they are skipped a word at a
+// time.
+TrimmedText splitTrailingBlanks(std::string_view text) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    const char* p = text.data();
+    std::size_t keep = text.size();
+    auto word = [p](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, p + at, sizeof w);
+        return w ^ kBlanks;
+    };
+    while (keep >= 32 && (word(keep - 32) | word(keep - 24) | word(keep - 16) | word(keep - 8)) == 0)
+        keep -= 32;
+    while (keep >= 8 && word(keep - 8) == 0) keep -= 8;
+    while (keep > 0 && p[keep - 1] == ' ') --keep;
+    return {text.substr(0, keep), text.size() - keep};
+}
+
+// Bytewise order of two texts given as kept bytes plus trailing blanks, as if each were whole.
+int compareTexts(TrimmedText a, TrimmedText b) {
+    const std::size_t common = std::min(a.kept.size(), b.kept.size());
+    if (const int c = compareBytes(a.kept.substr(0, common), b.kept.substr(0, common))) return c;
+    // Past the shorter kept part, that text goes on with blanks only.
+    const bool aShorter = a.kept.size() < b.kept.size();
+    const TrimmedText& shorter = aShorter ? a : b;
+    const std::string_view rest = (aShorter ? b : a).kept.substr(common);
+    const std::size_t blanks = std::min(shorter.blanks, rest.size());
+    for (std::size_t i = 0; i < blanks; ++i)
+        if (rest[i] != ' ') {
+            const int shorterFirst = static_cast<unsigned char>(rest[i]) > ' ' ? -1 : 1;
+            return aShorter ? shorterFirst : -shorterFirst;
+        }
+    const std::size_t lengthA = a.kept.size() + a.blanks, lengthB = b.kept.size() + b.blanks;
+    return lengthA < lengthB ? -1 : (lengthA > lengthB ? 1 : 0);
 }
 
 // Date-time as days since 1899-12-30, the fraction being the time of day.
@@ -114,36 +140,268 @@ double parseDateTime(std::string_view text) {
     return wholeDays + (parts[3] * 3600 + parts[4] * 60 + parts[5]) / 86400.0;
 }
 
+// A stored text: the record is followed in the arena by the bytes kept, the text without its
+// trailing blanks; the blanks are only counted. Records are 8-byte aligned.
+struct TextRecord {
+    std::uint32_t kept;
+    std::uint32_t blanks;
+    std::string_view keptBytes() const { return {reinterpret_cast<const char*>(this + 1), kept}; }
+    TrimmedText trimmed() const { return {keptBytes(), blanks}; }
+};
+
+const TextRecord kEmptyText{0, 0};
+
+// The texts of one storage, packed into chunks that grow with the table (1 KiB up to 1 MiB).
+// Nothing is given back before the storage goes: a changed text is simply added again.
+class TextArena {
+public:
+    const TextRecord* add(TrimmedText text) {
+        if (text.kept.empty() && text.blanks == 0) return &kEmptyText;
+        if (text.kept.size() > UINT32_MAX || text.blanks > UINT32_MAX)
+            fail("Texto longo demais para a tabela (" +
+                 std::to_string(text.kept.size() + text.blanks) + " bytes)");
+        const std::size_t need = sizeof(TextRecord) + (text.kept.size() + 7) / 8 * 8;
+        char* at = reserve(need);
+        auto* record = new (at) TextRecord{static_cast<std::uint32_t>(text.kept.size()),
+                                           static_cast<std::uint32_t>(text.blanks)};
+        if (!text.kept.empty()) std::memcpy(at + sizeof(TextRecord), text.kept.data(), text.kept.size());
+        return record;
+    }
+
+private:
+    static constexpr std::size_t kFirstChunk = 1024;
+    static constexpr std::size_t kLargestChunk = std::size_t{1} << 20;
+
+    char* reserve(std::size_t need) {
+        if (need > left_) {
+            if (need > kLargestChunk) {  // a chunk of its own; the current one stays in use
+                chunks_.emplace_back(new char[need]);
+                return chunks_.back().get();
+            }
+            chunkSize_ = chunkSize_ == 0 ? kFirstChunk : std::min(chunkSize_ * 2, kLargestChunk);
+            while (chunkSize_ < need) chunkSize_ *= 2;
+            chunks_.emplace_back(new char[chunkSize_]);  // left uninitialised: touched as filled
+            next_ = chunks_.back().get();
+            left_ = chunkSize_;
+        }
+        char* at = next_;
+        next_ += need;
+        left_ -= need;
+        return at;
+    }
+
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t chunkSize_ = 0;
+};
+
+// One cell of a stored row: 8 bytes whatever the field's type. A row is its fields' slots
+// followed by the words of its null mask (bit set: the field has a value).
+union Slot {
+    std::int64_t integer;
+    double decimal;  // Decimal and DateTime
+    const TextRecord* text;
+    std::uint64_t bits;
+};
+static_assert(sizeof(Slot) == 8);
+
+// A field of the edit buffer, in the form the storage keeps: a text as its bytes without the
+// trailing blanks plus their count, a number in its slot. The text keeps its capacity from row
+// to row, so that a long load does not allocate for every text it sets.
+struct Pending {
+    bool null = true;
+    Slot number{};
+    std::string kept;
+    std::size_t blanks = 0;
+
+    void setText(std::string_view text) {
+        const TrimmedText t = splitTrailingBlanks(text);
+        kept.assign(t.kept);
+        blanks = t.blanks;
+        null = false;
+    }
+    // v is already converted to the field's type (fromText/convert).
+    void set(FieldType type, const Value& v) {
+        null = std::holds_alternative<std::monostate>(v);
+        if (null) return;
+        switch (type) {
+        case FieldType::Text:
+            setText(std::get<std::string>(v));
+            break;
+        case FieldType::Integer:
+            number.integer = std::get<std::int32_t>(v);
+            break;
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            number.decimal = std::get<double>(v);
+            break;
+        }
+    }
+    std::string wholeText() const {
+        std::string out;
+        out.reserve(kept.size() + blanks);
+        out += kept;
+        out.append(blanks, ' ');
+        return out;
+    }
+    Value value(FieldType type) const {
+        if (null) return Value{};
+        switch (type) {
+        case FieldType::Text:
+            return wholeText();
+        case FieldType::Integer:
+            return static_cast<std::int32_t>(number.integer);
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            return number.decimal;
+        }
+        return Value{};
+    }
+};
+
 // Rows shared by a table and its clones. Rows are only ever appended, so a row's number is
-// stable and a reference to a stored value stays valid for the storage's life.
+// stable; a stored text's bytes stay where they are for the storage's life.
 struct Storage {
     std::vector<FieldDef> fields;
-    std::vector<Value*> rows;  // each row's values, carved out of blocks
-    std::vector<std::unique_ptr<Value[]>> blocks;
+    std::vector<Slot*> rows;  // each row's slots, carved out of blocks
+    std::vector<std::unique_ptr<Slot[]>> blocks;
     std::size_t blockRows = 0;  // rows the last block holds
     std::size_t freeRows = 0;   // of which still unused
     // Bumped whenever a stored value of the field changes, so that a cursor's view rebuilds
     // only when a field it filters or orders by was touched.
     std::vector<std::uint64_t> fieldVersion;
+    TextArena texts;
+    // The text last stored in each field: the same text stored again (the same value repeated
+    // down a column) shares its bytes.
+    std::vector<const TextRecord*> lastText;
+
+    explicit Storage(std::vector<FieldDef> defs)
+        : fields(std::move(defs)), fieldVersion(fields.size(), 0), lastText(fields.size(), nullptr) {}
 
     int rowCount() const { return static_cast<int>(rows.size()); }
-    const Value& cell(int row, int field) const {
-        return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(field)];
+    std::size_t width() const { return fields.size() + (fields.size() + 63) / 64; }
+    FieldType type(int f) const { return fields[static_cast<std::size_t>(f)].type; }
+
+    const Slot& slot(int row, int f) const {
+        return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)];
     }
-    Value& cell(int row, int field) {
-        return rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(field)];
+    std::uint64_t& maskWord(int row, int f) {
+        return rows[static_cast<std::size_t>(row)][fields.size() + static_cast<std::size_t>(f) / 64].bits;
+    }
+    bool isNull(int row, int f) const {
+        const std::uint64_t word =
+            rows[static_cast<std::size_t>(row)][fields.size() + static_cast<std::size_t>(f) / 64].bits;
+        return ((word >> (static_cast<unsigned>(f) % 64)) & 1) == 0;
+    }
+
+    // A text field's stored text; empty for a null.
+    TrimmedText text(int row, int f) const {
+        return isNull(row, f) ? TrimmedText{} : slot(row, f).text->trimmed();
+    }
+
+    Value value(int row, int f) const {
+        if (isNull(row, f)) return Value{};
+        const Slot& s = slot(row, f);
+        switch (type(f)) {
+        case FieldType::Text: {
+            const TextRecord& t = *s.text;
+            std::string out;
+            out.reserve(std::size_t{t.kept} + t.blanks);
+            out += t.keptBytes();
+            out.append(t.blanks, ' ');
+            return out;
+        }
+        case FieldType::Integer:
+            return static_cast<std::int32_t>(s.integer);
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            return s.decimal;
+        }
+        return Value{};
+    }
+
+    // Whether the stored cell equals a field of the edit buffer.
+    bool holds(int row, int f, const Pending& p) const {
+        if (isNull(row, f) || p.null) return isNull(row, f) && p.null;
+        const Slot& s = slot(row, f);
+        switch (type(f)) {
+        case FieldType::Text:
+            return s.text->blanks == p.blanks && s.text->keptBytes() == p.kept;
+        case FieldType::Integer:
+            return s.integer == p.number.integer;
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            return s.decimal == p.number.decimal;
+        }
+        return false;
+    }
+
+    void store(int row, int f, const Pending& p) {
+        Slot& s = rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(f)];
+        const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(f) % 64);
+        if (p.null) {
+            s.bits = 0;
+            maskWord(row, f) &= ~bit;
+            return;
+        }
+        if (type(f) == FieldType::Text) {
+            const TrimmedText t{p.kept, p.blanks};
+            const TextRecord*& last = lastText[static_cast<std::size_t>(f)];
+            if (!last || last->blanks != t.blanks || last->keptBytes() != t.kept) last = texts.add(t);
+            s.text = last;
+        } else {
+            s = p.number;
+        }
+        maskWord(row, f) |= bit;
+    }
+
+    // Total order over the cells of one field: null first, then by value; texts bytewise over
+    // the whole text, trailing blanks included; NaN after every number.
+    int compare(int a, int b, int f) const {
+        const bool nullA = isNull(a, f), nullB = isNull(b, f);
+        if (nullA || nullB) return nullA == nullB ? 0 : (nullA ? -1 : 1);
+        const Slot& x = slot(a, f);
+        const Slot& y = slot(b, f);
+        switch (type(f)) {
+        case FieldType::Text:
+            return x.text == y.text ? 0 : compareTexts(x.text->trimmed(), y.text->trimmed());
+        case FieldType::Integer:
+            return x.integer < y.integer ? -1 : (x.integer > y.integer ? 1 : 0);
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            if (std::isnan(x.decimal) || std::isnan(y.decimal))
+                return std::isnan(x.decimal) - std::isnan(y.decimal);
+            return x.decimal < y.decimal ? -1 : (x.decimal > y.decimal ? 1 : 0);
+        }
+        return 0;
+    }
+
+    // A cell compared with a number, as the filter does; a null or a text never matches.
+    bool equalsNumber(int row, int f, double number) const {
+        if (isNull(row, f)) return false;
+        switch (type(f)) {
+        case FieldType::Integer:
+            return static_cast<double>(slot(row, f).integer) == number;
+        case FieldType::Decimal:
+        case FieldType::DateTime:
+            return slot(row, f).decimal == number;
+        case FieldType::Text:
+            break;
+        }
+        return false;
     }
 
     // A new row of null values. Blocks grow with the table (16 rows up to 4096), so a small
     // table stays small and a large load allocates rarely.
-    Value* appendRow() {
-        const std::size_t width = fields.size();
+    Slot* appendRow() {
+        const std::size_t w = width();
         if (freeRows == 0) {
             blockRows = std::clamp<std::size_t>(rows.size(), 16, 4096);
-            blocks.push_back(std::make_unique<Value[]>(blockRows * width));
+            blocks.push_back(std::make_unique<Slot[]>(blockRows * w));
             freeRows = blockRows;
         }
-        Value* row = blocks.back().get() + (blockRows - freeRows) * width;
+        Slot* row = blocks.back().get() + (blockRows - freeRows) * w;
         --freeRows;
         rows.push_back(row);
         return row;
@@ -196,7 +454,7 @@ struct MemTable::Impl {
 
     // Edit buffer: in Edit state only touched fields are held (the others are read from
     // editRow); in Insert state all of them.
-    std::vector<Value> buffer;
+    std::vector<Pending> buffer;
     std::vector<char> touched;
     int editRow = -1;
     int rowBeforeInsert = -1;
@@ -224,8 +482,10 @@ struct MemTable::Impl {
         return f;
     }
     void checkField(int f) const {
-        if (f < 0 || f >= fieldCount())
-            fail("Campo número " + std::to_string(f) + " não existe na tabela");
+        if (f < 0 || f >= fieldCount()) noSuchField(f);
+    }
+    [[noreturn]] static void noSuchField(int f) {
+        fail("Campo número " + std::to_string(f) + " não existe na tabela");
     }
 
     bool active() const { return state != TableState::Inactive; }
@@ -239,7 +499,9 @@ struct MemTable::Impl {
 
     // --- notifications -----------------------------------------------------------------
     void notify(TableChange change) {
-        if (disableCount > 0 || listeners.empty()) return;
+        if (disableCount == 0 && !listeners.empty()) notifyListeners(change);
+    }
+    void notifyListeners(TableChange change) {
         // A listener may add or remove listeners (a view destroyed by another's reaction):
         // each one is looked up again before it is called.
         std::vector<int> handles;
@@ -310,16 +572,11 @@ struct MemTable::Impl {
         return spec;
     }
 
-    bool matches(int row) const {
-        const Value& v = store->cell(row, filter->field);
-        if (const auto* i = std::get_if<std::int32_t>(&v)) return *i == filter->number;
-        if (const auto* d = std::get_if<double>(&v)) return *d == filter->number;
-        return false;  // null never matches
-    }
+    bool matches(int row) const { return store->equalsNumber(row, filter->field, filter->number); }
 
     bool less(int a, int b) const {
         for (int f : orderFields) {
-            const int c = compareValues(store->cell(a, f), store->cell(b, f));
+            const int c = store->compare(a, b, f);
             if (c != 0) return c < 0;
         }
         return a < b;  // equal keys keep insertion order
@@ -444,15 +701,70 @@ struct MemTable::Impl {
         eof = count == 0;
     }
 
-    const Value& current(int f) const {
-        if (state == TableState::Insert) return buffer[static_cast<std::size_t>(f)];
-        if (state == TableState::Edit)
-            return touched[static_cast<std::size_t>(f)] ? buffer[static_cast<std::size_t>(f)]
-                                                        : store->cell(editRow, f);
+    // Where a field of the current row is read: the edit buffer (returned), or else the stored
+    // row put in `row` (-1 when there is no current row).
+    const Pending* current(int f, int& row) const {
+        const auto i = static_cast<std::size_t>(f);
+        row = -1;
+        if (state == TableState::Insert) return &buffer[i];
+        if (state == TableState::Edit) {
+            if (touched[i]) return &buffer[i];
+            row = editRow;
+            return nullptr;
+        }
         // The row under the cursor needs no view: reading it after each post of a long load
         // must not re-sort anything.
         if (curRow < 0) ensureView();
-        return curRow >= 0 ? store->cell(curRow, f) : kNull;
+        row = curRow;
+        return nullptr;
+    }
+
+    // The same for a position of the view: the row being edited shows its edit buffer, as the
+    // cursor does.
+    const Pending* at(int position, int f, int& row) const {
+        ensureView();
+        const int count = viewCount();
+        if (position < 0 || position >= count)
+            fail("Posição de registro inválida: " + std::to_string(position) + " (a tabela mostra " +
+                 std::to_string(count) + " registros)");
+        row = rowAt(position);
+        if (state == TableState::Edit && row == editRow && touched[static_cast<std::size_t>(f)])
+            return &buffer[static_cast<std::size_t>(f)];
+        return nullptr;
+    }
+
+    Value valueOf(const Pending* buffered, int row, int f) const {
+        if (buffered) return buffered->value(store->type(f));
+        return row >= 0 ? store->value(row, f) : Value{};
+    }
+
+    bool nullOf(const Pending* buffered, int row, int f) const {
+        if (buffered) return buffered->null;
+        return row < 0 || store->isNull(row, f);
+    }
+
+    std::string textOf(const Pending* buffered, int row, int f) const {
+        if (buffered) {
+            if (store->type(f) == FieldType::Text) return buffered->null ? std::string() : buffered->wholeText();
+            return text(f, buffered->value(store->type(f)));
+        }
+        if (row < 0) return {};
+        if (store->type(f) == FieldType::Text) {
+            const TrimmedText t = store->text(row, f);
+            std::string out;
+            out.reserve(t.kept.size() + t.blanks);
+            out += t.kept;
+            out.append(t.blanks, ' ');
+            return out;
+        }
+        return text(f, store->value(row, f));
+    }
+
+    std::string_view trimmedOf(const Pending* buffered, int row, int f) const {
+        if (store->type(f) != FieldType::Text)
+            fail("O campo " + quoted(fields()[static_cast<std::size_t>(f)].name) + " não é de texto");
+        if (buffered) return buffered->null ? std::string_view() : std::string_view(buffered->kept);
+        return row >= 0 ? store->text(row, f).kept : std::string_view();
     }
 
     // --- values ------------------------------------------------------------------------
@@ -508,8 +820,25 @@ struct MemTable::Impl {
     }
 
     // Puts an already converted value into the edit buffer.
-    void put(int f, Value v) {
-        buffer[static_cast<std::size_t>(f)] = std::move(v);
+    void put(int f, const Value& v) {
+        buffer[static_cast<std::size_t>(f)].set(store->type(f), v);
+        touch(f);
+    }
+
+    // A text for a text field, cut to the field's size, straight into the edit buffer.
+    void putText(int f, std::string_view text) {
+        Pending& p = buffer[static_cast<std::size_t>(f)];
+        const int size = fields()[static_cast<std::size_t>(f)].size;
+        if (size > 0 && text.size() > static_cast<std::size_t>(size))
+            text = text.substr(0, static_cast<std::size_t>(size));
+        if (text.empty())
+            p.null = true;  // an empty text makes the field null
+        else
+            p.setText(text);
+        touch(f);
+    }
+
+    void touch(int f) {
         if (state == TableState::Edit) touched[static_cast<std::size_t>(f)] = 1;
         notify(TableChange::State);
     }
@@ -531,9 +860,7 @@ void MemTable::createDataSet() {
     // Order and filter were resolved against the fields in use until now (a clone's may
     // differ): resolve them again against the new ones.
     const std::string orderNames = indexFieldNames();
-    auto storage = std::make_shared<Storage>();
-    storage->fields = d->pendingFields;
-    storage->fieldVersion.assign(storage->fields.size(), 0);
+    auto storage = std::make_shared<Storage>(d->pendingFields);
     auto previous = std::move(d->store);
     d->store = std::move(storage);
     std::vector<int> order;
@@ -760,7 +1087,9 @@ void MemTable::append() {
     d->checkBrowse();
     // No view work here: loading appends thousands of rows and nobody reads positions meanwhile.
     d->rowBeforeInsert = d->curRow;
-    d->buffer.assign(static_cast<std::size_t>(d->fieldCount()), Value{});
+    // Every field null; the texts' capacity is kept for the next row.
+    d->buffer.resize(static_cast<std::size_t>(d->fieldCount()));
+    for (Pending& p : d->buffer) p.null = true;
     d->state = TableState::Insert;
     d->bof = d->eof = false;
     d->notify(TableChange::State);
@@ -789,15 +1118,15 @@ void MemTable::post() {
         for (int f = 0; f < d->fieldCount(); ++f) {
             const auto i = static_cast<std::size_t>(f);
             if (!d->touched[i]) continue;
-            Value& stored = s.cell(d->editRow, f);
-            if (d->buffer[i] == stored) continue;
-            stored = std::move(d->buffer[i]);
+            if (s.holds(d->editRow, f, d->buffer[i])) continue;
+            s.store(d->editRow, f, d->buffer[i]);
             ++s.fieldVersion[i];
         }
     } else if (d->state == TableState::Insert) {
-        Value* row = s.appendRow();
-        for (std::size_t f = 0; f < d->buffer.size(); ++f) row[f] = std::move(d->buffer[f]);
-        d->curRow = s.rowCount() - 1;
+        s.appendRow();
+        const int row = s.rowCount() - 1;
+        for (int f = 0; f < d->fieldCount(); ++f) s.store(row, f, d->buffer[static_cast<std::size_t>(f)]);
+        d->curRow = row;
         d->posValid = false;  // found in the view when next asked
     } else {
         return;
@@ -820,16 +1149,20 @@ TableState MemTable::state() const { return d->state; }
 
 // --- field access -------------------------------------------------------------------------
 
-const Value& MemTable::value(std::string_view field) const { return value(d->requireField(field)); }
+Value MemTable::value(std::string_view field) const { return value(d->requireField(field)); }
 
 bool MemTable::isNull(std::string_view field) const {
-    return std::holds_alternative<std::monostate>(value(field));
+    const int f = d->requireField(field);
+    d->requireActive();
+    int row;
+    const Pending* buffered = d->current(f, row);
+    return d->nullOf(buffered, row, f);
 }
 
 std::string MemTable::asText(std::string_view field) const { return asText(d->requireField(field)); }
 
 std::int32_t MemTable::asInteger(std::string_view field) const {
-    const Value& v = value(field);
+    const Value v = value(field);
     switch (v.index()) {
     case 1:
         return num::parseInteger(std::get<std::string>(v));
@@ -848,7 +1181,7 @@ std::int32_t MemTable::asInteger(std::string_view field) const {
 }
 
 double MemTable::asDecimal(std::string_view field) const {
-    const Value& v = value(field);
+    const Value v = value(field);
     switch (v.index()) {
     case 1:
         return num::parseDecimal(std::get<std::string>(v));
@@ -871,48 +1204,73 @@ void MemTable::setValue(std::string_view field, Value v) {
 
 void MemTable::setNull(std::string_view field) { setValue(d->requireField(field), Value{}); }
 
-const Value& MemTable::value(int fieldIndex) const {
+Value MemTable::value(int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
-    return d->current(fieldIndex);
+    int row;
+    const Pending* buffered = d->current(fieldIndex, row);
+    return d->valueOf(buffered, row, fieldIndex);
 }
 
 std::string MemTable::asText(int fieldIndex) const {
-    return d->text(fieldIndex, value(fieldIndex));
+    d->requireActive();
+    d->checkField(fieldIndex);
+    int row;
+    const Pending* buffered = d->current(fieldIndex, row);
+    return d->textOf(buffered, row, fieldIndex);
+}
+
+std::string_view MemTable::trimmedText(std::string_view field) const {
+    return trimmedText(d->requireField(field));
+}
+
+std::string_view MemTable::trimmedText(int fieldIndex) const {
+    d->requireActive();
+    d->checkField(fieldIndex);
+    int row;
+    const Pending* buffered = d->current(fieldIndex, row);
+    return d->trimmedOf(buffered, row, fieldIndex);
 }
 
 void MemTable::setText(int fieldIndex, std::string_view text) {
     d->requireEditing();
     d->checkField(fieldIndex);
-    d->put(fieldIndex, d->fromText(fieldIndex, text));
+    if (d->store->type(fieldIndex) == FieldType::Text)
+        d->putText(fieldIndex, text);
+    else
+        d->put(fieldIndex, d->fromText(fieldIndex, text));
 }
 
 void MemTable::setValue(int fieldIndex, Value v) {
     d->requireEditing();
     d->checkField(fieldIndex);
-    d->put(fieldIndex, d->convert(fieldIndex, std::move(v)));
+    d->put(fieldIndex, d->convert(fieldIndex, std::move(v)));  // throws before the buffer changes
 }
 
 // --- reading the view ---------------------------------------------------------------------
 
-const Value& MemTable::valueAt(int position, int fieldIndex) const {
+Value MemTable::valueAt(int position, int fieldIndex) const {
     d->requireActive();
     d->checkField(fieldIndex);
-    d->ensureView();
-    const int count = d->viewCount();
-    if (position < 0 || position >= count)
-        fail("Posição de registro inválida: " + std::to_string(position) + " (a tabela mostra " +
-             std::to_string(count) + " registros)");
-    const int row = d->rowAt(position);
-    // The row being edited shows its edit buffer, as the cursor does.
-    if (d->state == TableState::Edit && row == d->editRow &&
-        d->touched[static_cast<std::size_t>(fieldIndex)])
-        return d->buffer[static_cast<std::size_t>(fieldIndex)];
-    return d->store->cell(row, fieldIndex);
+    int row;
+    const Pending* buffered = d->at(position, fieldIndex, row);
+    return d->valueOf(buffered, row, fieldIndex);
 }
 
 std::string MemTable::textAt(int position, int fieldIndex) const {
-    return d->text(fieldIndex, valueAt(position, fieldIndex));
+    d->requireActive();
+    d->checkField(fieldIndex);
+    int row;
+    const Pending* buffered = d->at(position, fieldIndex, row);
+    return d->textOf(buffered, row, fieldIndex);
+}
+
+std::string_view MemTable::trimmedTextAt(int position, int fieldIndex) const {
+    d->requireActive();
+    d->checkField(fieldIndex);
+    int row;
+    const Pending* buffered = d->at(position, fieldIndex, row);
+    return d->trimmedOf(buffered, row, fieldIndex);
 }
 
 // --- bound controls -----------------------------------------------------------------------

@@ -5,6 +5,13 @@
 //
 // Texts are held as bytes (the program uses CP1252). Rows are never deleted.
 //
+// Storage: each row is one slot of 8 bytes per field (integers as 64-bit, decimals and
+// date-times as doubles) and a null mask. Texts live in one arena per storage (shared by the
+// clones): a text is kept without its trailing blanks (' ') plus their count, so that every
+// reading (value, asText, lengths, comparisons, order) still sees it exactly as it was set; a
+// text equal to the one last stored in the same field shares its bytes, and a changed text is
+// stored anew (the old bytes are not reused: edits are few).
+//
 // Cost: append/post are O(1) amortised; the view a cursor shows (its filtered, ordered list of
 // rows) is rebuilt lazily, on the next read of positions, and only when rows were added or a
 // field that its filter or order reads was changed. Posting other fields costs no rebuild.
@@ -122,9 +129,10 @@ public:
     TableState state() const;
 
     // --- field access: the current row (its edit buffer while editing) -----------------
-    // A reference to a value stays valid while that value is neither set nor posted again.
+    // Values are returned as copies (a text with its trailing blanks); for a long text that is
+    // only laid out, trimmedText avoids the copy.
     // With no current row (empty view) every field reads as null.
-    const Value& value(std::string_view field) const;
+    Value value(std::string_view field) const;
     bool isNull(std::string_view field) const;
     // Text form: text as stored, integer in decimal, decimal shortest form ("2,5"), null "".
     std::string asText(std::string_view field) const;
@@ -139,15 +147,23 @@ public:
     void setValue(std::string_view field, Value v);
     void setNull(std::string_view field);
     // The same by field index (fieldIndex()), for hot loops that resolve names once.
-    const Value& value(int fieldIndex) const;
+    Value value(int fieldIndex) const;
     std::string asText(int fieldIndex) const;
+    // A text field's text without its trailing blanks (' '), without copying: what views that
+    // lay texts out (grid, memo, report) show. "" for a null; a field that is not a text throws
+    // TableError. The view stays valid until that row is changed or posted, or the table is
+    // closed; read it again rather than keep it.
+    std::string_view trimmedText(std::string_view field) const;
+    std::string_view trimmedText(int fieldIndex) const;
     void setText(int fieldIndex, std::string_view text);
     void setValue(int fieldIndex, Value v);
 
     // --- reading the view without moving the cursor (for bound views) -----------------
     // The row being edited shows its edit buffer. A position outside the view throws TableError.
-    const Value& valueAt(int position, int fieldIndex) const;
+    Value valueAt(int position, int fieldIndex) const;  // a copy, as value()
     std::string textAt(int position, int fieldIndex) const;
+    // As trimmedText, for a row of the view; valid as long.
+    std::string_view trimmedTextAt(int position, int fieldIndex) const;
 
     // --- bound controls ---------------------------------------------------------------
     void disableControls();  // nests

@@ -192,7 +192,8 @@ struct Arquivo : ::testing::Test {
     {
         data::MemTable& shown = w->cdsLote;
         for (int i = 0; i < shown.recordCount(); ++i) {
-            const auto* c = std::get_if<std::int32_t>(&shown.valueAt(i, shown.fieldIndex(proposal::field::CD_ITEM)));
+            const data::Value v = shown.valueAt(i, shown.fieldIndex(proposal::field::CD_ITEM));
+            const auto* c = std::get_if<std::int32_t>(&v);
             if (c && *c == code) {
                 shown.moveTo(i);
                 shown.edit();

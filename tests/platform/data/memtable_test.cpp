@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "text/numbers.h"
 
 namespace {
@@ -63,6 +65,8 @@ TEST_F(ItemsTable, TextIsConvertedToTheFieldsType) {
         {"DS_ITEM", "exatos 10!", "exatos 10!", false},
         {"DS_ITEM", "", "", true},                 // empty text makes the field null
         {"NO_LOTE", "00007", "7", false},          // leading zeros
+        {"CD_ITEM", "-2147483648", "-2147483648", false},
+        {"CD_ITEM", "2147483647", "2147483647", false},
         {"NO_LOTE", "", "", true},
         {"VL_TOTAL", "000000000012,5000", "12,5", false},
         {"VL_TOTAL", "0", "0", false},             // zero is a value, not null
@@ -79,6 +83,154 @@ TEST_F(ItemsTable, TextIsConvertedToTheFieldsType) {
     t.last();
     EXPECT_DOUBLE_EQ(t.asDecimal("DT_ENTREGA"), 1.5);  // days since 30/12/1899
     EXPECT_EQ(t.asInteger("VL_TOTAL"), 0);             // null reads as 0
+}
+
+// Texts are stored without their trailing blanks, but every reading sees them as they were set.
+TEST_F(ItemsTable, TextsReadBackExactlyWithTheirTrailingBlanks) {
+    const struct {
+        const char* set;
+        const char* whole;    // asText, textAt, value
+        const char* trimmed;  // trimmedText, trimmedTextAt
+        bool null;
+    } cases[] = {
+        {"abc   ", "abc   ", "abc", false},
+        {"          ", "          ", "", false},  // all blanks: a value, not null
+        {"   ", "   ", "", false},
+        {"", "", "", true},
+        {"abcdefgh  xyz", "abcdefgh  ", "abcdefgh", false},  // cut to 10 inside the blanks
+        {" a b\t", " a b\t", " a b\t", false},                // leading blanks, a tab stays
+        {"x \xE9  ", "x \xE9  ", "x \xE9", false},
+    };
+    const int f = t.fieldIndex("DS_ITEM");
+    auto check = [&](const char* where, const auto& c, int position) {
+        const Value expected = c.null ? Value{} : Value{std::string(c.whole)};
+        EXPECT_EQ(t.asText("DS_ITEM"), c.whole) << where << " \"" << c.set << '"';
+        EXPECT_EQ(t.value(f), expected) << where << " \"" << c.set << '"';
+        EXPECT_EQ(t.isNull("DS_ITEM"), c.null) << where << " \"" << c.set << '"';
+        EXPECT_EQ(t.trimmedText("DS_ITEM"), c.trimmed) << where << " \"" << c.set << '"';
+        EXPECT_EQ(t.trimmedText(f), c.trimmed) << where << " \"" << c.set << '"';
+        if (position < 0) return;
+        EXPECT_EQ(t.textAt(position, f), c.whole) << where << " \"" << c.set << '"';
+        EXPECT_EQ(t.valueAt(position, f), expected) << where << " \"" << c.set << '"';
+        EXPECT_EQ(t.trimmedTextAt(position, f), c.trimmed) << where << " \"" << c.set << '"';
+    };
+    for (const auto& c : cases) {
+        t.append();
+        t.setText("DS_ITEM", c.set);
+        check("inserting", c, -1);
+        t.post();
+        check("posted", c, t.position());
+        // Set again through setValue into an edited row that held another text.
+        t.edit();
+        t.setText("DS_ITEM", "outro");
+        t.post();
+        t.edit();
+        t.setValue("DS_ITEM", std::string(c.set));
+        check("editing", c, t.position());
+        t.post();
+        check("edited", c, t.position());
+    }
+    EXPECT_THROW((void)t.trimmedText("NO_LOTE"), TableError);  // not a text field
+    EXPECT_THROW((void)t.trimmedTextAt(0, t.fieldIndex("VL_TOTAL")), TableError);
+}
+
+TEST_F(ItemsTable, ChangingOnlyTheTrailingBlanksIsAChange) {
+    add("1", "1", "abc");
+    t.addIndex("DS_ITEM", "DS_ITEM");
+    t.setIndexName("DS_ITEM");
+    add("1", "2", "abc ");
+    EXPECT_EQ(column(t, "CD_ITEM"), "1,2");
+    t.first();
+    t.edit();
+    t.setText("DS_ITEM", "abc  ");  // the first row now sorts after "abc "
+    t.post();
+    EXPECT_EQ(column(t, "CD_ITEM"), "2,1");
+    EXPECT_EQ(t.asText("DS_ITEM"), "abc  ");
+}
+
+// The order of texts is the bytewise order of the whole texts, trailing blanks included:
+// every text of up to three characters over blank, tab, "a" and "é" against std::string's own.
+TEST(MemTableTexts, SortLikeWholeTextsComparedBytewise) {
+    MemTable t;
+    t.addField("TX", FieldType::Text);
+    t.addField("N", FieldType::Integer);
+    t.createDataSet();
+    const std::string alphabet = " \ta\xE9";
+    std::vector<std::string> texts;
+    for (const char a : alphabet) {
+        texts.emplace_back(1, a);
+        for (const char b : alphabet) {
+            texts.push_back(std::string{a, b});
+            for (const char c : alphabet) texts.push_back(std::string{a, b, c});
+        }
+    }
+    // Stored in a scrambled order, with a null among them.
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        t.append();
+        t.setText("TX", texts[(i * 37) % texts.size()]);
+        t.post();
+    }
+    t.append();
+    t.post();
+    std::vector<std::string> expected = texts;
+    std::sort(expected.begin(), expected.end());
+    expected.insert(expected.begin(), "");  // the null first
+
+    t.setIndexFieldNames("TX");
+    std::vector<std::string> got;
+    for (int p = 0; p < t.recordCount(); ++p) got.push_back(t.textAt(p, 0));
+    EXPECT_EQ(got, expected);
+}
+
+TEST(MemTableTexts, ARepeatedTextChangedInOneRowStaysInTheOthers) {
+    MemTable t;
+    t.addField("DS_LOTE", FieldType::Text, 100);
+    t.createDataSet();
+    const std::string lot = "Material de escrit\xF3rio" + std::string(78, ' ');  // 100 bytes
+    for (int i = 0; i < 3; ++i) {
+        t.append();
+        t.setText("DS_LOTE", lot);
+        t.post();
+    }
+    t.moveTo(1);
+    t.edit();
+    t.setText("DS_LOTE", "Lote dois");
+    EXPECT_EQ(t.textAt(0, 0), lot);  // the other rows while the buffer holds the change
+    t.post();
+    t.append();
+    t.setText("DS_LOTE", lot);  // stored again after another text
+    t.post();
+    t.moveTo(2);
+    t.edit();
+    t.setText("DS_LOTE", lot + "x");  // cut back to the same text: no change
+    t.post();
+    const std::vector<std::string> expected = {lot, "Lote dois", lot, lot};
+    for (int p = 0; p < t.recordCount(); ++p) {
+        EXPECT_EQ(t.textAt(p, 0), expected[static_cast<std::size_t>(p)]) << p;
+        EXPECT_EQ(t.trimmedTextAt(p, 0).size(), p == 1 ? 9u : 22u) << p;
+    }
+}
+
+TEST_F(ItemsTable, ClonesReadTheSameTexts) {
+    add("1", "1", "um   ");
+    add("1", "2", "          ");
+    MemTable clone;
+    clone.cloneCursor(t);
+    clone.open();
+    const int f = t.fieldIndex("DS_ITEM");
+    EXPECT_EQ(clone.textAt(0, f), "um   ");
+    EXPECT_EQ(clone.trimmedTextAt(1, f), "");
+    EXPECT_FALSE(clone.isNull("DS_ITEM"));
+    clone.last();
+    clone.edit();
+    clone.setText("DS_ITEM", "dois  ");
+    clone.post();
+    clone.append();
+    clone.setText("DS_ITEM", "tres ");
+    clone.post();
+    EXPECT_EQ(column(t), "um   ,dois  ,tres ");
+    t.last();
+    EXPECT_EQ(t.trimmedText(f), "tres");
 }
 
 TEST_F(ItemsTable, ConversionErrorsNameTheValueAndKeepTheBuffer) {
