@@ -705,8 +705,9 @@ void TFLancamentoProposta::cdsLoteAfterScroll()
     // the user recomputes nothing by itself.
     if (!FProposta.inBulkPass())
         return;
+    // The memo is not written here, once per row walked: it follows the row that is current once
+    // the walk is over (the grid's cursorMoved and row changes, the lot display).
     proposal::recomputeItemTotal(cdsLote);
-    mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
 }
 
 // --- participant panel: each exit stores its field as typed ----------------------------------

@@ -183,7 +183,8 @@ public:
     // The item grid's columns for a pricing mode (visibility, widths, editing), chosen by loading.
     void proModoPrecificacao(proposal::PricingMode mode);
     // Item refresh, the items table's after-scroll handler: acts only during a bulk pass (the
-    // items table's controls disabled); recomputes the current row's total.
+    // items table's controls disabled); recomputes the current row's total. The description memo
+    // is shown once after the pass, for the row then current, not for every row walked.
     void cdsLoteAfterScroll();
 
     // Participant panel exit handlers: each stores its field into its participant variable.

@@ -80,7 +80,8 @@ public:
     bool showLot();
     enum class Move { First, Prior, Next, Last };
     void move(Move move);
-    // The current item's description ("" without one), for the description memo.
+    // The current item's description without the blanks that fill it to its field's width ("" without
+    // an item), for the description memo.
     std::string currentDescription() const;
     bool hasCurrentItem() const { return items.active() && !items.isEmpty(); }
     // A bulk pass over the items is running (their bound controls suspended: a load, a grid

@@ -42,9 +42,16 @@ int CursorDataset::fieldIndex(QStringView name) const
 
 rep::FieldValue CursorDataset::value(int row, int field) const
 {
-    const data::Value& v = cursor_.valueAt(row, field);
-    if (const std::string* s = std::get_if<std::string>(&v))
-        return qtext::fromCp1252(*s);
+    // Texts without the blanks that fill them to their field's width: a description blank-filled
+    // to 2,000 characters is laid out as the words it has.
+    if (cursor_.fields()[static_cast<std::size_t>(field)].type == data::FieldType::Text) {
+        const std::string_view text = cursor_.trimmedTextAt(row, field);
+        if (!text.empty())
+            return qtext::fromCp1252(text);
+    }
+    const data::Value v = cursor_.valueAt(row, field);  // a null, or a text of blanks only
+    if (std::holds_alternative<std::string>(v))
+        return QString();
     if (const std::int32_t* i = std::get_if<std::int32_t>(&v))
         return double(*i);
     if (const double* d = std::get_if<double>(&v))

@@ -23,6 +23,13 @@ const Value nullValue;
 
 using qtext::fromCp1252;
 
+std::string_view trimmedRight(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 // Every error's text is UTF-8, whichever layer throws it.
 QString errorText(const char* what) { return QString::fromUtf8(what); }
 
@@ -102,7 +109,8 @@ int TableModel::addColumn(const GridColumn& column)
     const int c = int(columns_.size());
     beginInsertColumns({}, c, c);
     columns_.push_back(column);
-    fieldIndex_.push_back(table_ ? table_->fieldIndex(column.field) : -1);
+    fieldIndex_.push_back(-1);
+    resolveFields();
     for (auto& row : rows_)
         row.emplace_back();  // filled by the next re-read
     resetPending_ = true;
@@ -113,7 +121,7 @@ int TableModel::addColumn(const GridColumn& column)
 void TableModel::updateColumn(int c, const std::function<void(GridColumn&)>& change)
 {
     change(columns_[static_cast<std::size_t>(c)]);
-    fieldIndex_[static_cast<std::size_t>(c)] = table_ ? table_->fieldIndex(columns_[static_cast<std::size_t>(c)].field) : -1;
+    resolveFields();
     emit headerDataChanged(Qt::Horizontal, c, c);
     if (!rows_.empty())
         emit dataChanged(index(0, c), index(int(rows_.size()) - 1, c));
@@ -122,8 +130,12 @@ void TableModel::updateColumn(int c, const std::function<void(GridColumn&)>& cha
 
 void TableModel::resolveFields()
 {
-    for (std::size_t c = 0; c < columns_.size(); ++c)
+    textField_.assign(columns_.size(), false);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
         fieldIndex_[c] = table_ ? table_->fieldIndex(columns_[c].field) : -1;
+        if (fieldIndex_[c] >= 0)
+            textField_[c] = table_->fields()[static_cast<std::size_t>(fieldIndex_[c])].type == data::FieldType::Text;
+    }
 }
 
 // --- following the table ----------------------------------------------------------------
@@ -276,11 +288,27 @@ bool TableModel::copyRow(int r)
     auto& row = rows_[static_cast<std::size_t>(r)];
     bool changed = false;
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        if (fieldIndex_[c] < 0)
+        const int f = fieldIndex_[c];
+        if (f < 0)
             continue;
-        const Value& v = table_->valueAt(r, fieldIndex_[c]);
-        if (row[c] != v) {
-            row[c] = v;
+        Value& kept = row[c];
+        if (textField_[c]) {
+            // Texts are kept and shown without the blanks that fill them to their field's width.
+            const std::string_view text = table_->trimmedTextAt(r, f);
+            if (const auto* s = std::get_if<std::string>(&kept); s && *s == text && (!text.empty()))
+                continue;
+            Value v = text.empty() ? table_->valueAt(r, f) : Value(std::string(text));
+            if (auto* s = std::get_if<std::string>(&v))
+                s->assign(text);  // a text of blanks only is kept empty
+            if (kept != v) {
+                kept = std::move(v);
+                changed = true;
+            }
+            continue;
+        }
+        Value v = table_->valueAt(r, f);
+        if (kept != v) {
+            kept = std::move(v);
             changed = true;
         }
     }
@@ -427,6 +455,7 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
     ownCall([&] {
         if (table_->position() != r)
             table_->moveTo(r);
+        const bool textField = textField_[static_cast<std::size_t>(c)];
         const Value before = table_->value(f);
         table_->edit();
         try {
@@ -435,8 +464,14 @@ bool TableModel::setData(const QModelIndex& index, const QVariant& value, int ro
             table_->cancel();
             throw;
         }
-        if (table_->value(f) == before)
+        // A text shown without its fill blanks and left as it was is no change either.
+        const Value after = table_->value(f);
+        if (after == before
+            || (textField && std::holds_alternative<std::string>(before) && std::holds_alternative<std::string>(after)
+                && trimmedRight(std::get<std::string>(before)) == trimmedRight(std::get<std::string>(after)))) {
+            table_->setValue(f, before);
             return;  // unchanged: nothing to post
+        }
         table_->post();
         written = true;
     });

@@ -16,7 +16,9 @@
 // suspension re-reads. Painting uses the copy only, so the table may be walked, refiltered or
 // reopened meanwhile.
 //
-// Rows are never inserted or removed through the model. Texts are CP1252 in the table.
+// Rows are never inserted or removed through the model. Texts are CP1252 in the table; the model
+// keeps, shows and edits them without their trailing blanks (the blanks that fill a text to its
+// field's width), and an edit that only takes such blanks away is no change.
 #include "grid/gridcolumn.h"
 
 #include "data/memtable.h"
@@ -98,6 +100,7 @@ private:
     int listener_ = -1;
     std::vector<GridColumn> columns_;
     std::vector<int> fieldIndex_;                 // per column, -1 when the table has no such field
+    std::vector<bool> textField_;                 // per column, bound to a text field
     std::vector<std::vector<data::Value>> rows_;  // [row][column]
 
     int ownCalls_ = 0;          // nesting of the model's own table calls

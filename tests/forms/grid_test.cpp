@@ -91,9 +91,13 @@ TEST_F(ItemGrid, PricingModes)
 
 // Price mode: 12,5 typed against a quantity of 10,0000 gives R$ 125,0000, the footer follows,
 // Enter goes on to the next row's "Lançamento" and the description follows the cursor.
+// The descriptions come blank-filled to their 2,000 characters, as files carry them; the memo
+// shows the words of the row current after the re-read, not of the last row it walked.
 TEST_F(ItemGrid, TypingAPriceUpdatesTotalFooterAndMovesOn)
 {
-    fill(1, {{1, 1, "Caneta", "10,0000", 1.0}, {1, 2, "Papel", "3,0000", 2.0}});
+    const std::string caneta = "Caneta" + std::string(1994, ' '), papel = "Papel" + std::string(1995, ' ');
+    fill(1, {{1, 1, caneta.c_str(), "10,0000", 1.0}, {1, 2, papel.c_str(), "3,0000", 2.0}, {1, 3, "Clips", "", 0.0}});
+    EXPECT_EQ(w->mmDescricao->toPlainText(), QStringLiteral("Caneta"));
     EXPECT_EQ(footer("dbgItensDadosColumn5"), QStringLiteral("R$ 16,0000"));
     EXPECT_EQ(footer("dbgItensDadosColumn4"), QStringLiteral("Total da Proposta:"));
     typeIntoCell(0, "dbgItensDadosColumn4", QStringLiteral("12,5"));

@@ -338,6 +338,31 @@ TEST(ProposalReport, WrappedDescriptionGrowsTheRowInThePdf)
     EXPECT_NEAR(valor, caneta, 0.6 * kPtPerMm);  // the other cells sit on the first line
 }
 
+// Descriptions blank-filled to the field's 2,000 characters, as proposal files carry them, are
+// laid out as the words they hold: the same pages, the same rows in the same places.
+TEST(ProposalReport, FillBlanksTakeNoRoom)
+{
+    const auto layoutOf = [](bool filled) {
+        Proposal p;
+        for (int i = 1; i <= 60; ++i) {
+            std::string description = "Resma de papel sulfite A4 número " + std::to_string(i);
+            if (filled)
+                description.resize(2000, ' ');
+            p.add({1, i, description.c_str(), "10", 2.0, 20.0});
+        }
+        std::vector<std::pair<QString, int>> rows;  // each description's first word and its height
+        const auto pages = Pdf(p.print()).words();
+        for (std::size_t page = 0; page < pages.size(); ++page)
+            for (const Pdf::Word& w : pages[page])
+                if (w.text == "Resma")
+                    rows.emplace_back(QString::number(page), int(w.yMin * 10));
+        return rows;
+    };
+    const auto filled = layoutOf(true);
+    EXPECT_EQ(filled.size(), 60u);
+    EXPECT_EQ(filled, layoutOf(false));
+}
+
 // A justified description keeps clear of the brand beside it: its lines end more than a
 // millimetre and a half before the "Marca" column's text starts.
 TEST(ProposalReport, JustifiedDescriptionsKeepClearOfTheBrand)

@@ -602,3 +602,44 @@ TEST(CurrencyInput, KeystrokesRefusedOnlyForTheColumnsLimits)
     EXPECT_EQ(in.integerDigits, 4);
     EXPECT_EQ(in.decimals, 1);
 }
+
+// Texts blank-filled to their field's width, as proposal files carry them: shown and edited
+// without the fill; an editor left as it opened changes nothing, one that takes the blanks away
+// with a real change posts the change.
+TEST(DataGrid, FillBlanksAreNeitherShownNorEdited)
+{
+    const std::string description = "Caneta azul" + std::string(189, ' ');
+    Items items({{1, description.c_str(), "2", "1"}, {2, "B", "3", "1"}});
+    items.table.edit();
+    items.table.setText("DS_MARCA", "Bic" + std::string(37, ' '));
+    items.table.post();
+    QWidget window;
+    auto* g = new DataGrid(&window);
+    const Columns c = addItemColumns(*g);
+    g->setTable(&items.table);
+    g->resize(900, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QSignalSpy edited(g, &DataGrid::cellEdited);
+
+    EXPECT_EQ(cell(*g, 0, c.item), "Caneta azul");
+    EXPECT_EQ(cell(*g, 0, c.marca), "Bic");
+    g->setCurrentCell(0, c.marca);
+    QLineEdit* editor = openEditor(*g);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "Bic");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(edited.count(), 0);
+    EXPECT_EQ(items.table.asText("DS_MARCA"), "Bic" + std::string(37, ' '));
+
+    g->setCurrentCell(0, c.marca);
+    editor = openEditor(*g);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, "X");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(edited.count(), 1);
+    const int marca = items.table.fieldIndex("DS_MARCA");
+    EXPECT_EQ(items.table.textAt(0, marca), "BicX");
+    EXPECT_EQ(cell(*g, 0, c.marca), "BicX");
+}
