@@ -473,6 +473,21 @@ void TFLancamentoProposta::buildItemGrid()
             Qt::QueuedConnection);
     });
     connect(dbgItensDados, &grid::DataGrid::cellEdited, this, [this] { FAlterada = true; });
+    // A paste names its rows by the item code; a paste that rounded values says how many.
+    dbgItensDados->setKeyColumn(dbgItensDados->columnIndex(QStringLiteral("dbgItensDadosColumn1")));
+    connect(dbgItensDados, &grid::DataGrid::pasted, this, [this](int values, int rounded) {
+        FAlterada = true;
+        if (rounded == 0)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, values, rounded] {
+                widgets::messageDlg(proAvisoArredondamento(values, rounded), widgets::MsgKind::Information,
+                                    widgets::MsgButton::OK, this);
+                dbgItensDados->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    });
     // The description follows the item under the cursor, also when the user moves from row to
     // row without changing anything (no re-read then).
     const auto showDescription = [this] {
@@ -697,6 +712,28 @@ void TFLancamentoProposta::proModoPrecificacao(proposal::PricingMode mode)
     g.setColumnFocusable(desconto, discount);
     g.setColumnVisible(valorDesconto, discount);
     g.setColumnWidth(g.columnIndex(QStringLiteral("dbgItensDadosColumn7")), discount ? 130 : 187);
+    // What Copy writes: the item, the supplier's entries and the total, the discount only in
+    // discount mode.
+    QList<int> copied;
+    for (const char* name : {"dbgItensDadosColumn1", "dbgItensDadosColumn2", "dbgItensDadosColumn6",
+                             "dbgItensDadosColumn3", "dbgItensDadosColumn7", "dbgItensDadosColumn4"})
+        copied << g.columnIndex(QLatin1String(name));
+    if (discount)
+        copied << desconto;
+    copied << g.columnIndex(QStringLiteral("dbgItensDadosColumn5"));
+    g.setCopyColumns(copied);
+}
+
+QString TFLancamentoProposta::proAvisoArredondamento(int values, int rounded)
+{
+    if (values == 1)
+        return QStringLiteral("Foi colado 1 valor; ele tinha mais casas decimais do que a coluna aceita e foi "
+                              "arredondado.");
+    const QString pasted = QStringLiteral("Foram colados %1 valores; ").arg(values);
+    if (rounded == 1)
+        return pasted + QStringLiteral("um deles tinha mais casas decimais do que a coluna aceita e foi arredondado.");
+    return pasted
+           + QStringLiteral("%1 deles tinham mais casas decimais do que a coluna aceita e foram arredondados.").arg(rounded);
 }
 
 void TFLancamentoProposta::cdsLoteAfterScroll()

@@ -202,6 +202,8 @@ public:
     // False when something refused to be left (a wrong document, a cell text that is no number):
     // the command that asked does not run.
     bool proEncerraEdicao(QWidget* destino);
+    // The message after a paste that rounded values: how many were pasted and rounded.
+    static QString proAvisoArredondamento(int values, int rounded);
     // Something the supplier typed, pasted or cleared since the file was opened or last saved.
     bool proPropostaAlterada() const;
 
