@@ -5,6 +5,10 @@
 //                         repainted after every item line, the restore and the success message;
 //   BM_Save/plain         the same save without the progress bar (no repaint, no event-loop turn).
 // The save with the bar should stay within 1.5 times the plain one.
+//   BM_Paste              Ctrl+V of a spreadsheet block of brands and prices over every item of a
+//                         lot of 1,000 (checking every value, writing, one re-read with the totals
+//                         and the footer): the budget is 0.2 s. Ctrl+Z puts the lot back between
+//                         iterations, untimed.
 //
 // Dialogs are answered at once by a modal hook (Yes to a question, OK to the message box).
 // Run: bench_arquivo [Google Benchmark flags]
@@ -14,12 +18,16 @@
 
 #include "forms/InformaCaminho.h"
 #include "forms/LancamentoProposta.h"
+#include "grid/datagrid.h"
 #include "proposal/processvariables.h"
 #include "text/cp1252.h"
 #include "widgets/messagedialog.h"
 #include "widgets/modal.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -102,9 +110,52 @@ void BM_Save(benchmark::State& state, bool repaint)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A key pressed on a widget, as the window system delivers it.
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+void BM_Paste(benchmark::State& state)
+{
+    const long items = state.range(0);
+    const fs::path file = workspace().scratch("colar_" + std::to_string(items) + ".TXT");
+    if (!fs::exists(file))
+        bench::generateProposalFile(file, {.items = items, .lots = 1, .seed = 1});
+    widgets::ScopedModalHook hook(answerFirst);
+    auto w = openWindow(file);
+    grid::DataGrid& grid = *w->dbgItensDados;
+    if (grid.model()->rowCount() != items) {
+        state.SkipWithError("the lot does not hold every item");
+        return;
+    }
+    QString block;
+    for (long i = 0; i < items; ++i)
+        block += QStringLiteral("Marca %1\tR$ %2,%3\r\n").arg(i % 97).arg(1 + i % 500).arg(i % 10000, 4, 10, QChar(u'0'));
+    QApplication::clipboard()->setText(block);
+    grid.setCurrentCell(0, grid.columnIndex(QStringLiteral("dbgItensDadosColumn7")));
+    int pasted = 0;
+    QObject::connect(&grid, &grid::DataGrid::pasted, [&pasted](int values, int) { pasted = values; });
+    for (auto _ : state) {
+        pressKey(grid.view(), Qt::Key_V, Qt::ControlModifier);
+        state.PauseTiming();
+        if (pasted != 2 * items)
+            state.SkipWithError("the block was not pasted");
+        pasted = 0;
+        pressKey(grid.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
 BENCHMARK(BM_ConfirmToFirstLot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, repaint, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, plain, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

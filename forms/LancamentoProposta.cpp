@@ -185,6 +185,7 @@ TFLancamentoProposta::~TFLancamentoProposta()
     // as they are destroyed), and the grid must let go of the items table before it goes.
     delete findChild<QObject*>(QLatin1String(ExitWatcher::name), Qt::FindDirectChildrenOnly);
     dbgItensDados->setTable(nullptr);
+    cdsLote.removeListener(FOuvinteLote);
     // The tables' handlers may point into this window; they must not run while it goes.
     cdsProposta.afterScroll = {};
     cdsLote.afterScroll = {};
@@ -518,6 +519,14 @@ void TFLancamentoProposta::bindControls()
         control->setDataSource(&dtsProposta);
     }
     dbgItensDados->setTable(&cdsLote);
+    // The end of a bulk pass (the items' controls resumed): the description of the row it ended on.
+    FOuvinteLote = cdsLote.addListener([this](data::TableChange change) {
+        if (change != data::TableChange::Reset || !FDescricaoPendente || cdsLote.controlsDisabled())
+            return;
+        FDescricaoPendente = false;
+        if (FProposta.hasCurrentItem())
+            mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+    });
     // Loading attaches the same handler again; saving detaches it while it walks the items.
     cdsLote.afterScroll = [this](data::MemTable&) { cdsLoteAfterScroll(); };
     proModoPrecificacao(proposal::PricingMode::Price);
@@ -743,7 +752,9 @@ void TFLancamentoProposta::cdsLoteAfterScroll()
     if (!FProposta.inBulkPass())
         return;
     proposal::recomputeItemTotal(cdsLote);
-    mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+    // The description memo shows the row the pass ends on: laying out every row's description
+    // on the way would cost a re-read of a large lot most of its time.
+    FDescricaoPendente = true;
 }
 
 // --- participant panel: each exit stores its field as typed ----------------------------------

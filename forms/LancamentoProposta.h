@@ -246,6 +246,10 @@ private:
     bool FAlterada = false;
     void proMarcaSalva();
 
+    // A bulk pass over the items moved the cursor: the description memo is set once it ends.
+    bool FDescricaoPendente = false;
+    int FOuvinteLote = -1;
+
     void buildLayout();
     void buildItemGrid();
     void buildActions();

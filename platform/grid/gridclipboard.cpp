@@ -252,6 +252,10 @@ bool DataGrid::paste(const QString& text)
                     rows = &byNumber->second;
             }
             const QString keyName = column(keyColumn_).caption + u' ' + key;
+            if (key.isEmpty()) {
+                refuseInput(nothingPasted(QStringLiteral("A linha %1 do bloco não tem %2.").arg(i + 1).arg(column(keyColumn_).caption)));
+                return false;
+            }
             if (!rows) {
                 refuseInput(nothingPasted(keyName + QStringLiteral(" não está entre as linhas mostradas.")));
                 return false;
