@@ -365,3 +365,19 @@ TEST(GridCopy, SelectedRowsOrAllShownWithCaptions)
     QTest::keyClick(t.g.view(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(t.entries(), QStringList({"|R$ 2,0000", "Nova|R$ 1,5000", "|R$ 0,1250"}));
 }
+
+// While the grid is blocked (a save running) neither Ctrl+V nor Ctrl+Z changes anything.
+TEST(GridPaste, NothingWhileBlocked)
+{
+    Grid t(threeItems);
+    t.pasteAt(0, t.c.unitario, "5");
+    t.g.setInputBlocked(true);
+    t.pasteAt(1, t.c.unitario, "7");
+    QTest::keyClick(t.g.view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(t.g.paste("8"));
+    EXPECT_FALSE(t.g.undo());
+    EXPECT_EQ(t.entries(), QStringList({"|R$ 5,0000", "|R$ 0,0000", "|R$ 0,0000"}));
+    t.g.setInputBlocked(false);
+    QTest::keyClick(t.g.view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(t.entries(), QStringList({"|R$ 1,0000", "|R$ 0,0000", "|R$ 0,0000"}));
+}
