@@ -875,8 +875,11 @@ int DataGrid::currentColumn() const
 void DataGrid::setCurrentCell(int row, int c)
 {
     const QModelIndex i = proxy_->mapFromSource(model_->index(row, c));
-    if (i.isValid())
-        view_->setCurrentIndex(i);
+    if (!i.isValid())
+        return;
+    view_->setCurrentIndex(i);
+    // The row selected alone, whatever modifier key is held (Ctrl+Z makes a cell current).
+    view_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void DataGrid::reread() { model_->reread(); }

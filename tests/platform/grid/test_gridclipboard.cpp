@@ -323,6 +323,7 @@ TEST(GridUndo, TakesBackPastesAndCellChangesInTurn)
     EXPECT_EQ(t.g.footerText(t.c.total), "R$ 10,0000");
     EXPECT_EQ(t.g.currentRow(), 0);
     EXPECT_EQ(t.g.currentColumn(), t.c.marca);
+    EXPECT_EQ(t.g.view()->selectionModel()->selectedRows(t.c.marca).size(), 1);  // not toggled off by Ctrl
     QTest::keyClick(t.g.view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(t.entries(), QStringList({"|R$ 1,0000", "|R$ 0,0000", "|R$ 0,0000"}));
     EXPECT_EQ(t.g.currentRow(), 2);
