@@ -15,6 +15,8 @@
 //   cell of the next row; Tab and Shift+Tab likewise. Arrow keys, Home and End skip cells that
 //   cannot be focused, and so does the mouse.
 // - Rows cannot be inserted or deleted from the grid (Insert, Ctrl+Delete do nothing).
+// - Rows are selected whole; Shift and Ctrl with the arrows or the mouse select several (for
+//   Copy). The current row is the table's cursor whatever else is selected.
 // - A header click emits headerClicked and sorts the display by that column (click again for
 //   descending); the drop-down at a header's right edge filters the display on one value of the
 //   column. Neither touches the table, its order or its cursor.

@@ -238,7 +238,7 @@ bool DataGrid::paste(const QString& text)
             if (const num::TypedNumber n = num::readTypedNumber(key.toStdString()); n.number)
                 rowsOfNumber[n.value].push_back(source);
         }
-        std::map<const std::vector<int>*, std::size_t> usedOfKey;
+        std::set<int> filled;  // rows a line of the block went to
         for (int i = 1; i < block.size(); ++i) {
             const QStringList& line = block.at(i);
             if (std::all_of(line.begin(), line.end(), [](const QString& cell) { return cell.trimmed().isEmpty(); }))
@@ -260,13 +260,14 @@ bool DataGrid::paste(const QString& text)
                 refuseInput(nothingPasted(keyName + QStringLiteral(" não está entre as linhas mostradas.")));
                 return false;
             }
-            std::size_t& used = usedOfKey[rows];
-            if (used >= rows->size()) {
+            const auto free = std::find_if(rows->begin(), rows->end(), [&](int r) { return !filled.contains(r); });
+            if (free == rows->end()) {
                 refuseInput(nothingPasted(keyName + QStringLiteral(" aparece no bloco mais vezes do que nas linhas mostradas (%1).")
                                                         .arg(plural(qsizetype(rows->size()), "vez", "vezes"))));
                 return false;
             }
-            const int row = (*rows)[used++];
+            const int row = *free;
+            filled.insert(row);
             for (const auto& [j, c] : byCaption)
                 if (j < line.size() && !place(row, c, line.at(j))) {
                     refuseInput(nothingPasted(refusal));

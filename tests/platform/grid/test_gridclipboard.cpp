@@ -255,8 +255,8 @@ TEST(GridPaste, CaptionedBlockPlacedByKey)
     const Refusal refusals[] = {
         {"Código\tMarca\n99\tZ\n", "Nada foi colado. Código 99 não está entre as linhas mostradas."},
         {"Código\tMarca\n5\tZ\n\tW\n", "Nada foi colado. A linha 3 do bloco não tem Código."},
-        {"Código\tMarca\n5\tZ\n5\tW\n",
-         "Nada foi colado. Código 5 aparece no bloco mais vezes do que nas linhas mostradas (1 vez)."},
+        {"Código\tMarca\n5\tZ\n5,0000\tW\n",
+         "Nada foi colado. Código 5,0000 aparece no bloco mais vezes do que nas linhas mostradas (1 vez)."},
     };
     for (const Refusal& r : refusals) {
         QSignalSpy refused(&t.g, &DataGrid::inputRefused);
