@@ -22,7 +22,10 @@
 //   column. Neither touches the table, its order or its cursor.
 // - Ctrl+V pastes a tab-separated block (as spreadsheets copy it) over the editable cells shown,
 //   Ctrl+C copies rows as such a block, Ctrl+Z takes back the last paste or cell change: see
-//   paste(), copyText() and undo().
+//   paste(), copyText() and undo(). In an open editor Ctrl+V inserts one value the editor takes
+//   as it is; a block, or a value it cannot take ("4,583333" in a four-decimal cell), goes
+//   through paste() on that cell instead (rounded, or refused with a message), and Ctrl+Z is
+//   the editor's own.
 // - Texts are CP1252 in the table; captions and formats are Qt strings.
 #include "grid/gridcolumn.h"
 #include "grid/tablemodel.h"
