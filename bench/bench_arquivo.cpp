@@ -9,6 +9,10 @@
 //                         the user does it, in a lot of 500 and of 5,000 items: the post, the
 //                         grid's re-read of the lot with the item refresh handler, the memo and
 //                         the repaint of the window (the budget: one frame, 16 ms).
+//   BM_Paste              Ctrl+V of a spreadsheet block of brands and prices over every item of a
+//                         lot of 1,000 (checking every value, writing, one re-read with the totals
+//                         and the footer): the budget is 0.2 s. Ctrl+Z puts the lot back between
+//                         iterations, untimed.
 // The save with the bar should stay within 1.5 times the plain one.
 //
 // Dialogs are answered at once by a modal hook (Yes to a question, OK to the message box).
@@ -26,6 +30,8 @@
 #include "widgets/modal.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -143,10 +149,53 @@ void BM_CellPostInTheWindow(benchmark::State& state)
     state.counters["lot_items"] = static_cast<double>(lotSize);
 }
 
+// A key pressed on a widget, as the window system delivers it.
+void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(widget, &release);
+}
+
+void BM_Paste(benchmark::State& state)
+{
+    const long items = state.range(0);
+    const fs::path file = workspace().scratch("colar_" + std::to_string(items) + ".TXT");
+    if (!fs::exists(file))
+        bench::generateProposalFile(file, {.items = items, .lots = 1, .seed = 1});
+    widgets::ScopedModalHook hook(answerFirst);
+    auto w = openWindow(file);
+    grid::DataGrid& grid = *w->dbgItensDados;
+    if (grid.model()->rowCount() != items) {
+        state.SkipWithError("the lot does not hold every item");
+        return;
+    }
+    QString block;
+    for (long i = 0; i < items; ++i)
+        block += QStringLiteral("Marca %1\tR$ %2,%3\r\n").arg(i % 97).arg(1 + i % 500).arg(i % 10000, 4, 10, QChar(u'0'));
+    QApplication::clipboard()->setText(block);
+    grid.setCurrentCell(0, grid.columnIndex(QStringLiteral("dbgItensDadosColumn7")));
+    int pasted = 0;
+    QObject::connect(&grid, &grid::DataGrid::pasted, [&pasted](int values, int) { pasted = values; });
+    for (auto _ : state) {
+        pressKey(grid.view(), Qt::Key_V, Qt::ControlModifier);
+        state.PauseTiming();
+        if (pasted != 2 * items)
+            state.SkipWithError("the block was not pasted");
+        pasted = 0;
+        pressKey(grid.view(), Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
 BENCHMARK(BM_ConfirmToFirstLot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, repaint, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, plain, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellPostInTheWindow)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Paste)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -185,6 +185,7 @@ TFLancamentoProposta::~TFLancamentoProposta()
     // as they are destroyed), and the grid must let go of the items table before it goes.
     delete findChild<QObject*>(QLatin1String(ExitWatcher::name), Qt::FindDirectChildrenOnly);
     dbgItensDados->setTable(nullptr);
+    cdsLote.removeListener(FOuvinteLote);
     // The tables' handlers may point into this window; they must not run while it goes.
     cdsProposta.afterScroll = {};
     cdsLote.afterScroll = {};
@@ -473,6 +474,21 @@ void TFLancamentoProposta::buildItemGrid()
             Qt::QueuedConnection);
     });
     connect(dbgItensDados, &grid::DataGrid::cellEdited, this, [this] { FAlterada = true; });
+    // A paste names its rows by the item code; a paste that rounded values says how many.
+    dbgItensDados->setKeyColumn(dbgItensDados->columnIndex(QStringLiteral("dbgItensDadosColumn1")));
+    connect(dbgItensDados, &grid::DataGrid::pasted, this, [this](int values, int rounded) {
+        FAlterada = true;
+        if (rounded == 0)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, values, rounded] {
+                widgets::messageDlg(proAvisoArredondamento(values, rounded), widgets::MsgKind::Information,
+                                    widgets::MsgButton::OK, this);
+                dbgItensDados->setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
+    });
     // The description follows the item under the cursor, also when the user moves from row to
     // row without changing anything (no re-read then).
     const auto showDescription = [this] {
@@ -503,6 +519,14 @@ void TFLancamentoProposta::bindControls()
         control->setDataSource(&dtsProposta);
     }
     dbgItensDados->setTable(&cdsLote);
+    // The end of a bulk pass (the items' controls resumed): the description of the row it ended on.
+    FOuvinteLote = cdsLote.addListener([this](data::TableChange change) {
+        if (change != data::TableChange::Reset || !FDescricaoPendente || cdsLote.controlsDisabled())
+            return;
+        FDescricaoPendente = false;
+        if (FProposta.hasCurrentItem())
+            mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+    });
     // Loading attaches the same handler again; saving detaches it while it walks the items.
     cdsLote.afterScroll = [this](data::MemTable&) { cdsLoteAfterScroll(); };
     proModoPrecificacao(proposal::PricingMode::Price);
@@ -697,6 +721,28 @@ void TFLancamentoProposta::proModoPrecificacao(proposal::PricingMode mode)
     g.setColumnFocusable(desconto, discount);
     g.setColumnVisible(valorDesconto, discount);
     g.setColumnWidth(g.columnIndex(QStringLiteral("dbgItensDadosColumn7")), discount ? 130 : 187);
+    // What Copy writes: the item, the supplier's entries and the total, the discount only in
+    // discount mode.
+    QList<int> copied;
+    for (const char* name : {"dbgItensDadosColumn1", "dbgItensDadosColumn2", "dbgItensDadosColumn6",
+                             "dbgItensDadosColumn3", "dbgItensDadosColumn7", "dbgItensDadosColumn4"})
+        copied << g.columnIndex(QLatin1String(name));
+    if (discount)
+        copied << desconto;
+    copied << g.columnIndex(QStringLiteral("dbgItensDadosColumn5"));
+    g.setCopyColumns(copied);
+}
+
+QString TFLancamentoProposta::proAvisoArredondamento(int values, int rounded)
+{
+    if (values == 1)
+        return QStringLiteral("Foi colado 1 valor; ele tinha mais casas decimais do que a coluna aceita e foi "
+                              "arredondado.");
+    const QString pasted = QStringLiteral("Foram colados %1 valores; ").arg(values);
+    if (rounded == 1)
+        return pasted + QStringLiteral("um deles tinha mais casas decimais do que a coluna aceita e foi arredondado.");
+    return pasted
+           + QStringLiteral("%1 deles tinham mais casas decimais do que a coluna aceita e foram arredondados.").arg(rounded);
 }
 
 void TFLancamentoProposta::cdsLoteAfterScroll()
@@ -705,9 +751,10 @@ void TFLancamentoProposta::cdsLoteAfterScroll()
     // the user recomputes nothing by itself.
     if (!FProposta.inBulkPass())
         return;
-    // The memo is not written here, once per row walked: it follows the row that is current once
-    // the walk is over (the grid's cursorMoved and row changes, the lot display).
     proposal::recomputeItemTotal(cdsLote);
+    // The description memo shows the row the pass ends on: laying out every row's description
+    // on the way would cost a re-read of a large lot most of its time.
+    FDescricaoPendente = true;
 }
 
 // --- participant panel: each exit stores its field as typed ----------------------------------

@@ -203,6 +203,8 @@ public:
     // False when something refused to be left (a wrong document, a cell text that is no number):
     // the command that asked does not run.
     bool proEncerraEdicao(QWidget* destino);
+    // The message after a paste that rounded values: how many were pasted and rounded.
+    static QString proAvisoArredondamento(int values, int rounded);
     // Something the supplier typed, pasted or cleared since the file was opened or last saved.
     bool proPropostaAlterada() const;
 
@@ -244,6 +246,10 @@ private:
     // Changes since loading or the last save (the observations memo keeps its own flag).
     bool FAlterada = false;
     void proMarcaSalva();
+
+    // A bulk pass over the items moved the cursor: the description memo is set once it ends.
+    bool FDescricaoPendente = false;
+    int FOuvinteLote = -1;
 
     void buildLayout();
     void buildItemGrid();

@@ -251,8 +251,11 @@ public:
             return;
         }
         const QModelIndex source = grid_->proxy()->mapToSource(index);
-        if (model->setData(index, edit->text(), Qt::EditRole))
+        const data::Value before = grid_->model()->cellValue(source.row(), source.column());
+        if (model->setData(index, edit->text(), Qt::EditRole)) {
+            grid_->recordEdit(source.row(), source.column(), before);
             emit grid_->cellEdited(source.row(), source.column());
+        }
     }
 
     // Ends the editing the one way that Enter, Tab, a click elsewhere and DataGrid::commitEditing
@@ -284,6 +287,11 @@ protected:
         if (event->type() == QEvent::KeyPress) {
             const auto* keyEvent = static_cast<QKeyEvent*>(event);
             const int key = keyEvent->key();
+            // Paste goes through the grid when the editor cannot take the clipboard as it is.
+            if (keyEvent->matches(QKeySequence::Paste)) {
+                grid_->pasteIntoEditor(edit);
+                return true;
+            }
             // The keypad's decimal key gives the decimal comma in a number editor.
             if (edit->validator() && (keyEvent->modifiers() & Qt::KeypadModifier)
                 && (key == Qt::Key_Period || key == Qt::Key_Comma)) {
@@ -443,6 +451,21 @@ protected:
 
     void keyPressEvent(QKeyEvent* e) override
     {
+        if (e->matches(QKeySequence::Paste)) {
+            grid_->pasteFromClipboard();
+            e->accept();
+            return;
+        }
+        if (e->matches(QKeySequence::Copy)) {
+            grid_->copy();
+            e->accept();
+            return;
+        }
+        if (e->matches(QKeySequence::Undo)) {
+            grid_->undo();
+            e->accept();
+            return;
+        }
         switch (e->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -546,7 +569,8 @@ DataGrid::DataGrid(QWidget* parent)
     view_->setDelegate(delegate_);
     view_->verticalHeader()->hide();
     fitRowHeight();
-    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Rows are selected whole; Shift and Ctrl select several for Copy.
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view_->setSelectionBehavior(QAbstractItemView::SelectRows);
     view_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                            | QAbstractItemView::AnyKeyPressed);
@@ -570,6 +594,8 @@ DataGrid::DataGrid(QWidget* parent)
     connect(model_, &TableModel::cursorMoved, this, [this] { syncCurrentFromTable(); });
     connect(model_, &TableModel::valuesChanged, this, [this] { invalidateFooter(); });
     connect(model_, &TableModel::errorOccurred, this, &DataGrid::errorOccurred);
+    // Rows reset (another lot shown, a reopen): what undo remembers is about rows no longer there.
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { history_.clear(); });
     connect(proxy_, &QAbstractItemModel::modelReset, this, [this] {
         invalidateFooter();
         syncCurrentFromTable();
@@ -591,6 +617,8 @@ bool DataGrid::commitEditing()
         return true;
     return delegate_->finish(delegate_->activeEditor(), QAbstractItemDelegate::NoHint);
 }
+
+void DataGrid::dropEditor() { view_->finishEditing(false); }
 
 void DataGrid::refuseInput(const QString& message)
 {
@@ -847,8 +875,11 @@ int DataGrid::currentColumn() const
 void DataGrid::setCurrentCell(int row, int c)
 {
     const QModelIndex i = proxy_->mapFromSource(model_->index(row, c));
-    if (i.isValid())
-        view_->setCurrentIndex(i);
+    if (!i.isValid())
+        return;
+    view_->setCurrentIndex(i);
+    // The row selected alone, whatever modifier key is held (Ctrl+Z makes a cell current).
+    view_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void DataGrid::reread() { model_->reread(); }

@@ -15,9 +15,17 @@
 //   cell of the next row; Tab and Shift+Tab likewise. Arrow keys, Home and End skip cells that
 //   cannot be focused, and so does the mouse.
 // - Rows cannot be inserted or deleted from the grid (Insert, Ctrl+Delete do nothing).
+// - Rows are selected whole; Shift and Ctrl with the arrows or the mouse select several (for
+//   Copy). The current row is the table's cursor whatever else is selected.
 // - A header click emits headerClicked and sorts the display by that column (click again for
 //   descending); the drop-down at a header's right edge filters the display on one value of the
 //   column. Neither touches the table, its order or its cursor.
+// - Ctrl+V pastes a tab-separated block (as spreadsheets copy it) over the editable cells shown,
+//   Ctrl+C copies rows as such a block, Ctrl+Z takes back the last paste or cell change: see
+//   paste(), copyText() and undo(). In an open editor Ctrl+V inserts one value the editor takes
+//   as it is; a block, or a value it cannot take ("4,583333" in a four-decimal cell), goes
+//   through paste() on that cell instead (rounded, or refused with a message), and Ctrl+Z is
+//   the editor's own.
 // - Texts are CP1252 in the table; captions and formats are Qt strings.
 #include "grid/gridcolumn.h"
 #include "grid/tablemodel.h"
@@ -25,11 +33,17 @@
 #include "data/memtable.h"
 
 #include <QFont>
+#include <QList>
 #include <QRect>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLineEdit;
 
 namespace ofx::grid {
 
@@ -116,6 +130,47 @@ public:
     // its value was taken, false when it was refused (inputRefused has been emitted).
     bool commitEditing();
 
+    // --- clipboard and undo
+    // The column whose value names a row in the paste's refusals ("Código 12") and finds the rows
+    // of a block pasted with captions (-1, the default: none; rows are named by their number).
+    void setKeyColumn(int c);
+    int keyColumn() const { return keyColumn_; }
+    // The columns that Copy writes, in this order; empty (the default): the visible columns in
+    // display order.
+    void setCopyColumns(const QList<int>& columns);
+
+    // Ctrl+C: the selected rows (every row shown when at most one row is selected), in display
+    // order, as a tab-separated block with the columns' captions first. A number is written in
+    // the plain Brazilian form with four decimals ("1234,5600"; an integer as it is), also a
+    // text field shown as a number (a displayFormat column), a text without its trailing blanks.
+    QString copyText() const;
+    // Puts copyText() on the clipboard as plain text.
+    void copy();
+
+    // Ctrl+V: pastes a tab-separated block (parseTabText) from the current cell rightwards over
+    // the editable columns shown, in display order, and downwards over the rows in the order the
+    // grid shows them (display sorting and filtering included); a single value goes into the
+    // current cell. A block whose first line holds the key column's caption and the caption of
+    // an editable column is placed by caption and by key value instead, over every row shown
+    // (a key found on several rows fills them in order); other columns of it are ignored.
+    // Every value is judged before anything is written: a currency value is read as a typed one
+    // (num::readTypedNumber), rounded half away from zero to the column's decimals, and must
+    // pass its inputConstraint and commitCheck; a text must fit its field and CP1252. On a
+    // refusal, or a block longer than the rows below or wider than the editable columns to the
+    // right, nothing is written and inputRefused says why. Otherwise every value is written and
+    // posted with the table's notifications suspended and one re-read at the end; cellEdited
+    // follows for each cell and pasted once. True when it was written. An open editor is
+    // closed first, without its text.
+    bool paste(const QString& text);
+    void pasteFromClipboard();
+
+    // Ctrl+Z: puts back the cells of the last paste or cell change (an earlier one on the next
+    // call), as a paste writes them, and makes the first of them current; cellEdited follows.
+    // The history is forgotten whenever the rows are reset (another filter, such as another lot
+    // shown; a reopen). False, and nothing said, when there is nothing to undo.
+    bool undo();
+    bool canUndo() const { return !history_.empty(); }
+
     QTableView* view() const;
     TableModel* model() const { return model_; }
     DisplayProxy* proxy() const { return proxy_; }
@@ -127,8 +182,12 @@ signals:
     // A typed or pasted text was refused when its editor closed; the message says how to type it.
     // Emitted while the event that closed the editor is still being handled: show it queued.
     void inputRefused(const QString& message);
-    // The user changed a cell's value (written and posted); row in the table's view.
+    // The user changed a cell's value (written and posted: typed, pasted or undone); row in the
+    // table's view.
     void cellEdited(int row, int column);
+    // A paste was written: how many values, and how many of them were rounded to their column's
+    // decimals.
+    void pasted(int values, int rounded);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -143,6 +202,15 @@ private:
     void showFilterMenu(int column, const QPoint& globalPos);
     void invalidateFooter();
     bool isFocusable(int c) const;
+    QList<int> editableColumnsShown() const;
+    QString copyCell(int row, int c) const;
+    QString rowName(int row) const;
+    struct PastedValue;
+    std::optional<PastedValue> readPasted(int row, int c, const QString& text, QString& refusal) const;
+    bool applyWrites(const std::vector<TableModel::CellWrite>& writes);
+    void recordEdit(int row, int c, const data::Value& before);
+    void pasteIntoEditor(QLineEdit* editor);
+    void dropEditor();  // closes an open editor without writing its text
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TableModel* model_;
@@ -153,6 +221,10 @@ private:
     QString emptyText_;
     bool syncing_ = false;
     bool inputBlocked_ = false;
+    int keyColumn_ = -1;
+    QList<int> copyColumns_;
+    // What undo puts back, the last change last: each entry the cells' earlier values.
+    std::vector<std::vector<TableModel::CellWrite>> history_;
 };
 
 }  // namespace ofx::grid

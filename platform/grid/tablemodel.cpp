@@ -336,6 +336,85 @@ void TableModel::moveCursorTo(int row)
     ownCall([&] { table_->moveTo(row); });
 }
 
+std::optional<QString> TableModel::writeCells(const std::vector<CellWrite>& writes, std::vector<Value>& before)
+{
+    before.clear();
+    if (!table_ || !table_->active())
+        return QStringLiteral("A tabela não está aberta.");
+    if (inputBlocked_ || table_->controlsDisabled())
+        return QStringLiteral("A tabela está ocupada; tente de novo.");
+    if (writes.empty() || rereading_)
+        return std::nullopt;
+    MemTable& t = *table_;
+    const auto assign = [&t](int f, const Value& v) {
+        if (std::holds_alternative<std::monostate>(v))
+            t.setText(f, "");  // null
+        else
+            t.setValue(f, v);
+    };
+    std::string failure;
+    ++ownCalls_;
+    const int current = t.position();
+    // The handler runs over every row in the re-read that follows; running it on each move here
+    // as well would only double the work.
+    std::function<void(MemTable&)> handler = std::move(t.afterScroll);
+    t.afterScroll = {};
+    t.disableControls();
+    try {
+        for (const CellWrite& w : writes) {
+            const int f = w.column >= 0 && w.column < int(columns_.size()) ? fieldIndex_[static_cast<std::size_t>(w.column)] : -1;
+            if (f < 0 || w.row < 0 || w.row >= t.recordCount())
+                throw data::TableError("Célula inexistente na tabela.");
+            if (t.position() != w.row)
+                t.moveTo(w.row);
+            t.edit();
+            before.push_back(t.value(f));
+            try {
+                assign(f, w.value);
+            } catch (...) {
+                t.cancel();
+                before.pop_back();
+                throw;
+            }
+            t.post();
+        }
+    } catch (const std::exception& e) {
+        failure = e.what();
+        // Put back what was written, the last write first.
+        try {
+            if (t.state() != data::TableState::Browse)
+                t.cancel();
+            for (std::size_t i = before.size(); i-- > 0;) {
+                const CellWrite& w = writes[i];
+                if (t.position() != w.row)
+                    t.moveTo(w.row);
+                t.edit();
+                assign(fieldIndex_[static_cast<std::size_t>(w.column)], before[i]);
+                t.post();
+            }
+        } catch (const std::exception&) {
+            // what cannot be put back shows as it is after the re-read
+        }
+        before.clear();
+    }
+    try {
+        if (current >= 0 && current < t.recordCount() && t.position() != current)
+            t.moveTo(current);
+    } catch (const std::exception& e) {
+        if (failure.empty())
+            failure = e.what();
+    }
+    t.afterScroll = std::move(handler);
+    rereading_ = true;  // the Reset of this enableControls: the re-read below is the one
+    t.enableControls();
+    rereading_ = false;
+    --ownCalls_;
+    rereadNow(false);
+    if (!failure.empty())
+        return errorText(failure.c_str());
+    return std::nullopt;
+}
+
 // --- model ------------------------------------------------------------------------------
 
 const Value& TableModel::cellValue(int row, int c) const

@@ -26,6 +26,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 
+#include <optional>
+
 #include <vector>
 
 namespace ofx::grid {
@@ -51,6 +53,21 @@ public:
     // Moves the table's cursor to a row of its view, as selecting a grid row does (posting the
     // row that was being edited, which re-reads).
     void moveCursorTo(int row);
+
+    // Writes many cells at once (a paste, an undo): each value goes into its row (a position in
+    // the table's view) and is posted, with the table's notifications suspended and without its
+    // afterScroll handler, then one re-read runs the handler over every row and refreshes the
+    // copy. A value is set as MemTable::setValue takes it (a text converted to the field's type;
+    // null empties the field). All or nothing: when a write fails, the values already written
+    // are put back and the error's message is returned. `before` gets each cell's value as it
+    // was, in the order of `writes`. The written columns must be none that the table's order or
+    // filter reads (the rows keep their positions). Nothing happens while input is blocked.
+    struct CellWrite {
+        int row;
+        int column;
+        data::Value value;
+    };
+    std::optional<QString> writeCells(const std::vector<CellWrite>& writes, std::vector<data::Value>& before);
 
     // Refuses every change through the model (cell writes, cursor moves) while set.
     void setInputBlocked(bool blocked) { inputBlocked_ = blocked; }
