@@ -438,7 +438,7 @@ private:
             refuse(line, where + column + "\"" + std::string(t)
                              + "\" tem mais de 12 dígitos na parte inteira; o arquivo da proposta não o aceita.");
         if (k == Discount && r.number.value > 100.0)
-            refuse(line, where + column + "o percentual de desconto " + num::formatPattern(r.number.value, "##0.0000")
+            refuse(line, where + column + "o percentual de desconto " + num::shortestDecimal(r.number.value)
                              + " passa de 100%. Informe um desconto de 0 a 100.");
         return r.number.value;
     }
