@@ -489,7 +489,14 @@ SaveResult saveContent(const fs::path& target, const Content& content, const Sav
     const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
 
     std::error_code ec;
-    const bool existing = fs::is_regular_file(fs::status(real, ec));
+    const fs::file_status status = fs::status(real, ec);
+    const bool existing = fs::is_regular_file(status);
+    // A device or a pipe (/dev/null, a FIFO) would be replaced by a plain file: refused. A folder
+    // refuses the replacing rename by itself.
+    if (fs::exists(status) && !existing && !fs::is_directory(status)) {
+        result.error = cp("Não foi possível gravar o arquivo ") + quoted(target) + cp(": o destino não é um arquivo comum.");
+        return result;
+    }
     if (existing) {
         if (const std::error_code notWritable = writableInPlace(real)) {
             result.error = isPermission(notWritable)
