@@ -267,6 +267,7 @@ std::string itemName(const ItemKey& key)
 
 struct Change {
     long line = 0;
+    std::string item;  // "item 3 do lote 1", for a message
     int position = 0;  // in the import's view of the items
     std::optional<std::string> brand;  // CP1252
     std::optional<double> value;       // the unit value or the discount, by the mode
@@ -377,7 +378,7 @@ private:
         const int position = found->second[used++];
         const std::string where = "no " + itemName(key) + ", ";
 
-        Change change{line, position, std::nullopt, std::nullopt};
+        Change change{line, itemName(key), position, std::nullopt, std::nullopt};
         const Col own = mode_ == PricingMode::Price ? UnitValue : Discount;
         const Col other = own == UnitValue ? Discount : UnitValue;
         const int ownField = own == UnitValue ? c_.unitValue : c_.discount;
@@ -670,8 +671,8 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
         return result;
     }
 
-    // Applied through the import's own cursor; a failure on the way (a quantity that is no number
-    // when the total is recomputed) puts back every row already changed.
+    // Applied through the import's own cursor; a failure on the way (a quantity that is no number,
+    // a total too large for the file) puts back every row already changed.
     const Columns c(view);
     const int ownField = mode == PricingMode::Price ? c.unitValue : c.discount;
     struct Before {
@@ -693,6 +694,7 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
             if (change.value)
                 view.setValue(ownField, *change.value);
             recomputeItemTotal(view);
+            num::valueForm(numberOf(view.value(c.total)));  // a total the file cannot hold fails here
             view.post();
         }
     } catch (const std::exception& error) {
@@ -708,8 +710,9 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
             view.post();
         }
         result.csvLine = current ? current->line : 0;
-        result.message = "Linha " + std::to_string(result.csvLine) + " da planilha: o total do item não pôde ser "
-                         "calculado. " + error.what();
+        result.message = "Linha " + std::to_string(result.csvLine) + " da planilha: no "
+                         + (current ? current->item : std::string("item")) + ", o total não pode ser calculado: "
+                         + error.what() + ".";
         return result;
     }
 

@@ -312,22 +312,34 @@ TEST(Spreadsheet, ImportRefusesAndChangesNothing)
     }
 }
 
-// A total that cannot be recomputed (a quantity that is no number) is found while the values are
-// set: the rows already changed are put back.
+// A total that cannot be recomputed (a quantity that is no number) or that the file cannot hold
+// (more than 12 integer digits) is found while the values are set: the rows already changed are
+// put back.
 TEST(Spreadsheet, ImportPutsBackWhatItSetWhenATotalFails)
 {
-    test::Proposal p;
-    ASSERT_TRUE(p.load(file(lotLine("1") + item("1", "10", "2,5000", "25,0000", "Bic") + item("2", "1,5 kg", "", "")))
-                    .ok);
-    const std::vector<std::string> before = items(p);
-    const proposal::SpreadsheetImport r =
-        proposal::importPricesCsv(csv({"Lote;Código;Marca;Valor unitário", "1;1;Nova;3", "1;2;X;4"}), p.lots, p.items,
-                                  PricingMode::Price);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.csvLine, 3);
-    EXPECT_EQ(r.message, "Linha 3 da planilha: o total do item não pôde ser calculado. \"1,5 kg\" não é um número "
-                         "decimal válido");
-    EXPECT_EQ(items(p), before);
+    struct Case {
+        std::string quantity;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"1,5 kg", "Linha 3 da planilha: no item 2 do lote 1, o total não pode ser calculado: \"1,5 kg\" não é um "
+                   "número decimal válido."},
+        {"1000", "Linha 3 da planilha: no item 2 do lote 1, o total não pode ser calculado: O valor 400000000000000 tem "
+                 "mais de 12 dígitos na parte inteira e não pode ser gravado no arquivo."},
+    };
+    for (const Case& c : cases) {
+        test::Proposal p;
+        ASSERT_TRUE(
+            p.load(file(lotLine("1") + item("1", "10", "2,5000", "25,0000", "Bic") + item("2", c.quantity, "", ""))).ok);
+        const std::vector<std::string> before = items(p);
+        const proposal::SpreadsheetImport r = proposal::importPricesCsv(
+            csv({"Lote;Código;Marca;Valor unitário", "1;1;Nova;3", "1;2;X;400.000.000.000"}), p.lots, p.items,
+            PricingMode::Price);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.csvLine, 3);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(items(p), before);
+    }
 }
 
 // What was exported comes back as the same file, in either mode.
