@@ -404,7 +404,9 @@ private:
             if (!sameInFile(value, numberOf(view_.valueAt(position, ownField))))
                 change.value = value;
         }
-        if (const std::string_view t = cell(row, Brand); !t.empty()) {
+        // A brand as the file holds it passes whatever it holds (the export writes it as it is).
+        const std::string heldBrand = text::cp1252ToUtf8(textOf(view_.valueAt(position, c_.brand)));
+        if (const std::string_view t = cell(row, Brand); !t.empty() && t != cellText(heldBrand)) {
             std::string brand = text::utf8ToCp1252(t);
             if (text::cp1252ToUtf8(brand) != t)
                 refuse(line, where + "a marca \"" + std::string(t)
@@ -414,8 +416,7 @@ private:
             if (static_cast<int>(brand.size()) > brandSize_)
                 refuse(line, where + "a marca \"" + std::string(t) + "\" tem " + std::to_string(brand.size())
                                  + " caracteres; o campo aceita no máximo " + std::to_string(brandSize_) + ".");
-            if (brand != text::trimmed(textOf(view_.valueAt(position, c_.brand))))
-                change.brand = std::move(brand);
+            change.brand = std::move(brand);
         }
         if (change.brand || change.value)
             plan.changes.push_back(std::move(change));

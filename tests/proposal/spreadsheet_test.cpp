@@ -348,8 +348,11 @@ TEST(Spreadsheet, ExportThenImportChangesNothing)
     for (const char* flag : {"0", "1"}) {
         SCOPED_TRACE(flag);
         test::Proposal p;
-        const proposal::LoadResult loaded = p.load(file(body(flag) + item("4", "1.500,5", "0,3333", "500,1667", "Ypê",
-                                                                          "12,5")));
+        // Brands a CSV could not bring in anew (a tab inside, a no-break space at the end) come
+        // back as they are.
+        const proposal::LoadResult loaded =
+            p.load(file(body(flag) + item("4", "1.500,5", "0,3333", "500,1667", "Ypê\tAzul", "12,5")
+                        + item("5", "1", "1", "1", "Ypê\xC2\xA0")));
         ASSERT_TRUE(loaded.ok);
         const std::string written = p.write();
         const proposal::SpreadsheetImport r = proposal::importPricesCsv(proposal::exportItemsCsv(p.lots, p.items),
