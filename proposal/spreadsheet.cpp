@@ -224,16 +224,16 @@ enum Col { Lot, Code, Brand, UnitValue, Discount, ColCount };
 constexpr std::array<std::string_view, ColCount> importCaptions{"Lote", "Código", "Marca", "Valor unitário",
                                                                  "% Desc."};
 
-// A lot number or item code in a cell: a whole number, not negative.
+// A lot number or item code in a cell: a whole number (the file may hold negative ones).
 std::optional<std::int32_t> wholeNumber(std::string_view cell)
 {
     const num::TypedNumber n = num::readTypedNumber(cell);
-    if (!n.number || n.negative || n.plain.find_first_not_of("0123456789,") != std::string::npos)
+    if (!n.number)
         return std::nullopt;
     const std::size_t comma = n.plain.find(',');
     if (comma != std::string::npos && n.plain.find_first_not_of('0', comma + 1) != std::string::npos)
         return std::nullopt;
-    if (n.value > 2147483647.0)
+    if (n.value > 2147483647.0 || n.value < -2147483648.0)
         return std::nullopt;
     return static_cast<std::int32_t>(n.value);
 }

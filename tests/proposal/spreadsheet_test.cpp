@@ -349,10 +349,10 @@ TEST(Spreadsheet, ExportThenImportChangesNothing)
         SCOPED_TRACE(flag);
         test::Proposal p;
         // Brands a CSV could not bring in anew (a tab inside, a no-break space at the end) come
-        // back as they are.
+        // back as they are; so does a negative item code.
         const proposal::LoadResult loaded =
             p.load(file(body(flag) + item("4", "1.500,5", "0,3333", "500,1667", "Ypê\tAzul", "12,5")
-                        + item("5", "1", "1", "1", "Ypê\xC2\xA0")));
+                        + item("5", "1", "1", "1", "Ypê\xC2\xA0") + item("-6", "1", "1", "1", "Negativo")));
         ASSERT_TRUE(loaded.ok);
         const std::string written = p.write();
         const proposal::SpreadsheetImport r = proposal::importPricesCsv(proposal::exportItemsCsv(p.lots, p.items),
