@@ -94,7 +94,16 @@ void appendCell(std::string& out, std::string_view utf8)
     out += '"';
 }
 
-std::string textCell(const Value& v) { return text::cp1252ToUtf8(withoutTrailingBlanks(textOf(v))); }
+// A text that a spreadsheet would take for a formula ("=WEBSERVICE(...)", "-Caneta", "@SOMA(...)")
+// gets a blank in front: it stays a text there (the import drops blanks around a brand).
+std::string asText(std::string utf8)
+{
+    if (!utf8.empty() && std::string_view("=+-@").find(utf8.front()) != std::string_view::npos)
+        utf8.insert(utf8.begin(), ' ');
+    return utf8;
+}
+
+std::string textCell(const Value& v) { return asText(text::cp1252ToUtf8(withoutTrailingBlanks(textOf(v)))); }
 
 std::string integerCell(const Value& v)
 {
@@ -124,7 +133,7 @@ std::string quantityCell(const Value& v)
     try {
         return quantityForm(held);
     } catch (const num::ConversionError&) {
-        return text::cp1252ToUtf8(held);
+        return asText(text::cp1252ToUtf8(held));
     }
 }
 

@@ -27,8 +27,9 @@ inline constexpr std::array<std::string_view, 9> spreadsheetCaptions{
 
 // The CSV bytes of every item of every lot: the lots in the lots table's order (a lot number's
 // items once, under its first lot line, as saving writes them), each lot's items by item code,
-// equal codes in reading order. Texts without their fill blanks; an empty number cell for a
-// value the item does not have. A pending edit of the items table is posted first (the export
+// equal codes in reading order. Texts without their fill blanks, and with a blank in front when
+// they start as a formula would ("=", "+", "-", "@"), so that a spreadsheet shows them as texts and
+// runs nothing; an empty number cell for a value the item does not have. A pending edit of the items table is posted first (the export
 // holds what the table holds); otherwise neither table's cursor, filter or state is touched.
 std::string exportItemsCsv(data::MemTable& lots, data::MemTable& items);
 

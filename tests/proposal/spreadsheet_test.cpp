@@ -80,7 +80,8 @@ std::string csv(std::initializer_list<std::string_view> rows)
 // Lots in the file's order (a repeated lot line's items once, under the first), items by code
 // with no code first, texts without fill blanks and quoted where they hold ";" or quotes, numbers
 // with four decimals, a quantity that is no number as it stands, empty cells for values the file
-// does not have, blank item lines left out. A pending edit is exported; the table's filter stays.
+// does not have, blank item lines left out, a blank in front of texts a spreadsheet would run as
+// formulas. A pending edit is exported; the table's filter stays.
 TEST(Spreadsheet, ExportHoldsEveryItemInLotOrderThenByCode)
 {
     test::Proposal p;
@@ -89,7 +90,7 @@ TEST(Spreadsheet, ExportHoldsEveryItemInLotOrderThenByCode)
         + line({"A", "4", "Papel \"75 g\"", "1.500,5", "", "", "RESMA", "", "", "", "4"}) + lotLine("1")
         + line({"A", "1", "Caneta", "1,5 kg", "2,5", "3,75", "UN", "Bic", "", "", "1"})
         + line({"A", "", "", "", "", "", "", "", "", "", ""}) + line({"A", "", "Sem código", "2", "", "", "UN"})
-        + lotLine("2") + line({"A", "6", "Sabão", "1", "2", "2", "UN", "", "", "", "6"});
+        + lotLine("2") + line({"A", "6", "=WEBSERVICE(\"http://x\")", "1", "2", "2", "+UN", "-Sabão", "", "", "6"});
     ASSERT_TRUE(p.load(file(b)).ok);
     ASSERT_EQ(p.items.filter(), "NO_LOTE = 2");
     p.items.edit();
@@ -100,7 +101,7 @@ TEST(Spreadsheet, ExportHoldsEveryItemInLotOrderThenByCode)
                         "Lote;Código;Item;Unidade;Quantidade;Marca;Valor unitário;% Desc.;Valor total\r\n"
                         "2;4;\"Papel \"\"75 g\"\"\";RESMA;1500,5000;Nova;;;\r\n"
                         "2;5;\"Detergente; neutro\";FR;3,0000;Ypê;1,9900;0,5000;5,9700\r\n"
-                        "2;6;Sabão;UN;1,0000;;2,0000;;2,0000\r\n"
+                        "2;6;\" =WEBSERVICE(\"\"http://x\"\")\"; +UN;1,0000; -Sabão;2,0000;;2,0000\r\n"
                         "1;;Sem código;UN;2,0000;;;;\r\n"
                         "1;1;Caneta;UN;1,5 kg;Bic;2,5000;;3,7500\r\n");
     EXPECT_EQ(p.items.filter(), "NO_LOTE = 2");
@@ -349,10 +350,10 @@ TEST(Spreadsheet, ExportThenImportChangesNothing)
         SCOPED_TRACE(flag);
         test::Proposal p;
         // Brands a CSV could not bring in anew (a tab inside, a no-break space at the end) come
-        // back as they are; so does a negative item code.
+        // back as they are; so do one that starts as a formula and a negative item code.
         const proposal::LoadResult loaded =
             p.load(file(body(flag) + item("4", "1.500,5", "0,3333", "500,1667", "Ypê\tAzul", "12,5")
-                        + item("5", "1", "1", "1", "Ypê\xC2\xA0") + item("-6", "1", "1", "1", "Negativo")));
+                        + item("5", "1", "1", "1", "Ypê\xC2\xA0") + item("-6", "1", "1", "1", "=Negativo")));
         ASSERT_TRUE(loaded.ok);
         const std::string written = p.write();
         const proposal::SpreadsheetImport r = proposal::importPricesCsv(proposal::exportItemsCsv(p.lots, p.items),
