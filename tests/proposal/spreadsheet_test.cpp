@@ -298,6 +298,9 @@ TEST(Spreadsheet, ImportRefusesAndChangesNothing)
         {"a caption twice", csv({"Lote;Código;Marca;MARCA", "1;1;X;Y"}), PricingMode::Price, 1,
          "Linha 1 da planilha: a coluna \"Marca\" aparece mais de uma vez."},
         {"an empty file", "", PricingMode::Price, 0, "A planilha está vazia."},
+        {"UTF-16 (Excel's \"Unicode text\")", std::string("\xFF\xFEL\0o\0t\0e\0", 10), PricingMode::Price, 0,
+         "A planilha foi salva em UTF-16. Salve-a como CSV em UTF-8 (ou no conjunto de caracteres do Windows, Europa "
+         "Ocidental)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
