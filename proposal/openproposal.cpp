@@ -97,6 +97,35 @@ void OpenProposal::clearEntries()
     showLot();
 }
 
+SpreadsheetExport OpenProposal::exportItems(const fs::path& target)
+{
+    SpreadsheetExport outcome;
+    if (invalid_) {
+        outcome.message = "O formato do arquivo informado é inválido.";
+        return outcome;
+    }
+    const SaveResult saved = saveBytesFile(target, exportItemsCsv(lots, items));
+    outcome.ok = saved.ok;
+    outcome.message = saved.ok ? "Os itens foram exportados para \"" + text::pathToUtf8(target) + "\"."
+                               : text::cp1252ToUtf8(saved.error);
+    return outcome;
+}
+
+SpreadsheetImport OpenProposal::importPrices(std::string_view csvBytes)
+{
+    if (invalid_ || lots.controlsDisabled()) {
+        SpreadsheetImport refused;
+        refused.message = "O formato do arquivo informado é inválido.";
+        return refused;
+    }
+    SpreadsheetImport imported = importPricesCsv(csvBytes, lots, items, mode_);
+    // The rows were changed behind the items table's cursor: the lot display reopens it, and the
+    // grid re-reads the lot and its totals.
+    if (imported.ok && imported.changed > 0)
+        showLot();
+    return imported;
+}
+
 std::vector<SaveCheck> OpenProposal::checksBeforeEditingEnds(const SaveFields& f, ProcessVariables& vars) const
 {
     using Field = SaveCheck::Field;

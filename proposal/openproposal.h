@@ -12,11 +12,13 @@
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
 #include "proposal/savefile.h"
+#include "proposal/spreadsheet.h"
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ofx::proposal {
@@ -42,6 +44,13 @@ struct SaveFields {
     std::string code, name, documentType, document;  // the four fields' texts
     std::string validity, deadline;                  // the two date fields' texts
     bool validityUnfit = false, deadlineUnfit = false;
+};
+
+// What an export of the items did: message (UTF-8) says where the file went, or why nothing was
+// written.
+struct SpreadsheetExport {
+    bool ok = false;
+    std::string message;
 };
 
 // What a save did.
@@ -112,6 +121,13 @@ public:
     SaveOutcome save(ProcessVariables& vars, const ProposalTexts& texts, const SaveOptions& options,
                      const std::function<void(int total)>& starting,
                      const std::function<bool(const std::string& existingName)>& confirmReplace);
+
+    // --- spreadsheet: every item into a CSV file (exportItemsCsv), written as safely as a save
+    // writes the proposal (nothing half written is left at target); and the prices and brands of
+    // a CSV into the items (importPricesCsv, in the current pricing mode), after which the current
+    // lot is shown again when anything changed. Both need a proposal that loaded.
+    SpreadsheetExport exportItems(const std::filesystem::path& target);
+    SpreadsheetImport importPrices(std::string_view csvBytes);
 
     // Shows the lot of an item a save could not write. The item's position in the shown lot (for
     // the grid to make it current), or nothing when there is no such lot or item.

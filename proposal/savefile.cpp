@@ -427,13 +427,15 @@ struct Written {
     std::error_code sinkError;
 };
 
-Written writeInto(FileSink& file, data::MemTable& lots, data::MemTable& items, ProcessVariables& vars,
-                  const ProposalTexts& texts, const SaveOptions& options)
+// What goes into the file: the proposal, or bytes made elsewhere.
+using Content = std::function<WriteResult(ByteSink&)>;
+
+Written writeInto(FileSink& file, const Content& content, const SaveOptions& options)
 {
     std::unique_ptr<ByteSink> wrapper = options.wrapSink ? options.wrapSink(file) : nullptr;
     ByteSink& sink = wrapper ? *wrapper : file;
     Written w;
-    w.result = writeProposal(sink, lots, items, vars, texts, options.progress);
+    w.result = content(sink);
     w.sinkError = file.error();
     return w;
 }
@@ -442,8 +444,7 @@ Written writeInto(FileSink& file, data::MemTable& lots, data::MemTable& items, P
 // previous bytes when that fails part-way. The folder's error is told when the target cannot
 // even be read and written.
 SaveResult saveInPlace(const fs::path& target, const fs::path& real, const std::string& folderError,
-                       data::MemTable& lots, data::MemTable& items, ProcessVariables& vars, const ProposalTexts& texts,
-                       const SaveOptions& options)
+                       const Content& content, const SaveOptions& options)
 {
     SaveResult result;
     SystemFile file;
@@ -455,14 +456,12 @@ SaveResult saveInPlace(const fs::path& target, const fs::path& real, const std::
     }
 
     InPlaceSink sink(file);
-    const Written written = writeInto(sink, lots, items, vars, texts, options);
+    const Written written = writeInto(sink, content, options);
     if (written.result.ok) {
         error = flushFile(file, options);
         if (!error)
             error = file.close();
         if (!error) {
-            if (written.result.itemLines > 0)
-                vars.vNoLote = written.result.lastLotNumber;
             result.ok = true;
             result.inPlace = true;
             result.itemLines = written.result.itemLines;
@@ -482,10 +481,7 @@ SaveResult saveInPlace(const fs::path& target, const fs::path& real, const std::
     return result;
 }
 
-}  // namespace
-
-SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::MemTable& items,
-                            ProcessVariables& vars, const ProposalTexts& texts, const SaveOptions& options)
+SaveResult saveContent(const fs::path& target, const Content& content, const SaveOptions& options)
 {
     SaveResult result;
     // A link stays a link: the file it points to is the one replaced, in its own folder.
@@ -493,7 +489,14 @@ SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::
     const fs::path folder = real.has_parent_path() ? real.parent_path() : fs::path(".");
 
     std::error_code ec;
-    const bool existing = fs::is_regular_file(fs::status(real, ec));
+    const fs::file_status status = fs::status(real, ec);
+    const bool existing = fs::is_regular_file(status);
+    // A device or a pipe (/dev/null, a FIFO) would be replaced by a plain file: refused. A folder
+    // refuses the replacing rename by itself.
+    if (fs::exists(status) && !existing && !fs::is_directory(status)) {
+        result.error = cp("Não foi possível gravar o arquivo ") + quoted(target) + cp(": o destino não é um arquivo comum.");
+        return result;
+    }
     if (existing) {
         if (const std::error_code notWritable = writableInPlace(real)) {
             result.error = isPermission(notWritable)
@@ -510,7 +513,7 @@ SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::
     if (!createTemporary(file, folder, real, temporary, error)) {
         const std::string folderError = cp("Não foi possível gravar na pasta ") + quoted(folder) + ": " + reason(error);
         if (existing && isPermission(error))
-            return saveInPlace(target, real, folderError, lots, items, vars, texts, options);
+            return saveInPlace(target, real, folderError, content, options);
         result.error = folderError;
         return result;
     }
@@ -523,7 +526,7 @@ SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::
         copyMetadata(file, real);
 
     FileSink sink(file);
-    const Written written = writeInto(sink, lots, items, vars, texts, options);
+    const Written written = writeInto(sink, content, options);
     if (!written.result.ok) {
         discard();
         // A failure of the sink (rather than of the proposal's contents) is told with its cause.
@@ -551,11 +554,43 @@ SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::
     }
     syncFolder(folder);
 
-    if (written.result.itemLines > 0)
-        vars.vNoLote = written.result.lastLotNumber;
     result.ok = true;
     result.itemLines = written.result.itemLines;
     return result;
+}
+
+}  // namespace
+
+SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::MemTable& items,
+                            ProcessVariables& vars, const ProposalTexts& texts, const SaveOptions& options)
+{
+    std::string lastLotNumber;
+    const SaveResult result = saveContent(
+        target,
+        [&](ByteSink& sink) {
+            WriteResult written = writeProposal(sink, lots, items, vars, texts, options.progress);
+            lastLotNumber = written.lastLotNumber;
+            return written;
+        },
+        options);
+    if (result.ok && result.itemLines > 0)
+        vars.vNoLote = lastLotNumber;
+    return result;
+}
+
+SaveResult saveBytesFile(const fs::path& target, std::string_view bytes, const SaveOptions& options)
+{
+    return saveContent(
+        target,
+        [bytes](ByteSink& sink) {
+            WriteResult written;
+            written.ok = sink.write(bytes);
+            written.sinkFailed = !written.ok;
+            if (!written.ok)
+                written.error = cp("Não foi possível gravar o arquivo.");
+            return written;
+        },
+        options);
 }
 
 }  // namespace ofx::proposal

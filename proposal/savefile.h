@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace ofx::proposal {
@@ -53,5 +54,10 @@ struct SaveResult {
 SaveResult saveProposalFile(const std::filesystem::path& target, data::MemTable& lots,
                             data::MemTable& items, ProcessVariables& vars,
                             const ProposalTexts& texts, const SaveOptions& options = {});
+
+// Writes bytes made elsewhere (an exported spreadsheet) into target the same safe way. The
+// options' progress is not called.
+SaveResult saveBytesFile(const std::filesystem::path& target, std::string_view bytes,
+                         const SaveOptions& options = {});
 
 }  // namespace ofx::proposal

@@ -15,6 +15,8 @@ using Args = std::vector<std::string>;
 int verificar(const Args& args);  // verificar [--json] ARQUIVO
 int regravar(const Args& args);   // regravar ARQUIVO SAIDA
 int documento(const Args& args);  // documento [--tipo CPF|CNPJ] NUMERO
+int exportar(const Args& args);   // exportar ARQUIVO SAIDA.csv
+int importar(const Args& args);   // importar ARQUIVO PLANILHA.csv SAIDA
 int pdf(int argc, char** argv, const Args& args);  // pdf ARQUIVO SAIDA.pdf [opções]; needs Qt
 int imprimir(int argc, char** argv, const Args& args);  // imprimir ARQUIVO [opções]; needs Qt
 

@@ -29,6 +29,11 @@ constexpr const char* kCommands =
     "      confere se o arquivo da proposta pode ser aberto (com --json, mostra o conteúdo)\n"
     "  regravar ARQUIVO SAIDA\n"
     "      abre o arquivo e o grava de novo em SAIDA, como o programa salva\n"
+    "  exportar ARQUIVO SAIDA.csv\n"
+    "      grava os itens de todos os lotes em SAIDA.csv, para abrir numa planilha\n"
+    "  importar ARQUIVO PLANILHA.csv SAIDA\n"
+    "      lê as marcas e os preços (ou descontos) da planilha, item por item (pelo lote e pelo\n"
+    "      código), e grava a proposta em SAIDA, como o programa salva\n"
     "  documento [--tipo CPF|CNPJ] NUMERO\n"
     "      confere os dígitos de um CPF ou CNPJ (também o CNPJ alfanumérico)\n"
     "  pdf ARQUIVO SAIDA.pdf [OPÇÕES DO RELATÓRIO]\n"
@@ -98,6 +103,10 @@ int main(int argc, char** argv)
         return ofx::tool::verificar(args);
     if (command == "regravar")
         return ofx::tool::regravar(args);
+    if (command == "exportar")
+        return ofx::tool::exportar(args);
+    if (command == "importar")
+        return ofx::tool::importar(args);
     if (command == "documento")
         return ofx::tool::documento(args);
     if (command == "pdf" || command == "imprimir") {

@@ -99,6 +99,18 @@ std::string utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+bool isUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t cp = 0;
+        const std::size_t len = decodeUtf8(bytes, i, cp);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };

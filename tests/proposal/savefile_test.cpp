@@ -143,6 +143,27 @@ TEST(SaveFile, FolderThatCannotBeWritten)
                                     + "\": a pasta n\xE3o existe.");
 }
 
+// A target that is no plain file (a pipe here, a device such as /dev/null alike) is not replaced
+// by one, whatever is written.
+TEST(SaveFile, TargetThatIsNoPlainFile)
+{
+#ifdef _WIN32
+    GTEST_SKIP() << "no pipes among the files on Windows";
+#else
+    TempDir dir;
+    Proposal p;
+    ASSERT_TRUE(p.load(original).ok);
+    const fs::path pipe = dir.file("fila");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string refused =
+        "N\xE3o foi poss\xEDvel gravar o arquivo \"" + pipe.string() + "\": o destino n\xE3o \xE9 um arquivo comum.";
+    EXPECT_EQ(saveProposalFile(pipe, p.lots, p.items, p.vars, {}).error, refused);
+    EXPECT_EQ(saveBytesFile(pipe, "Lote;Marca\r\n").error, refused);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"fila"});
+#endif
+}
+
 // What the file system allows, case by case: the bytes each file ends with, the names left in
 // the folders, the permission bits and the message. Permission cases mean nothing to the
 // superuser, so as root the table runs again as "nobody".

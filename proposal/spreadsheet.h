@@ -1,0 +1,84 @@
+#pragma once
+// The items of a proposal to and from a spreadsheet, as CSV text.
+//
+// Export: every item of every lot, one row each, under a first row of captions, in UTF-8 with a
+// byte-order mark, ";" between fields, CR LF, RFC 4180 quoting, numbers in the Brazilian form
+// without thousands points ("1234,5600") so that a spreadsheet set to Portuguese reads them as
+// numbers.
+//
+// Import: the prices and brands of such a CSV, as saved by a spreadsheet, back into the items.
+// The columns are found by their captions; each item by its lot and code; each number is read as
+// one typed into the grid. All or nothing: on any refusal the tables are left as they were.
+#include "data/memtable.h"
+#include "proposal/loader.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ofx::proposal {
+
+// The exported columns' captions, in their order (UTF-8).
+inline constexpr std::array<std::string_view, 9> spreadsheetCaptions{
+    "Lote", "Código", "Item", "Unidade", "Quantidade", "Marca", "Valor unitário", "% Desc.", "Valor total"};
+
+// The CSV bytes of every item of every lot: the lots in the lots table's order (a lot number's
+// items once, under its first lot line, as saving writes them), each lot's items by item code,
+// equal codes in reading order. Texts without their fill blanks, and with a blank in front when
+// they start as a formula would ("=", "+", "-", "@"), so that a spreadsheet shows them as texts and
+// runs nothing; an empty number cell for a value the item does not have. A pending edit of the items table is posted first (the export
+// holds what the table holds); otherwise neither table's cursor, filter or state is touched.
+std::string exportItemsCsv(data::MemTable& lots, data::MemTable& items);
+
+// CSV text split into rows of cells, each row with the line of the text it starts on. The bytes
+// are UTF-8 (a byte-order mark dropped) or, when they are not valid UTF-8, CP1252; the cells are
+// UTF-8. The separator (";", tab or ",") is the one the first row holds most of, outside quotes.
+struct CsvText {
+    struct Row {
+        long line = 0;  // 1-based
+        std::vector<std::string> cells;
+    };
+    bool ok = false;
+    char separator = ';';
+    std::vector<Row> rows;
+    long errorLine = 0;     // where a quoted cell without its closing quote starts
+    std::string error;      // UTF-8
+};
+CsvText readCsv(std::string_view bytes);
+
+// The whole file at path (a spreadsheet to import), or nothing with error (UTF-8, naming the
+// file) when it cannot be read.
+std::optional<std::string> readSpreadsheetFile(const std::filesystem::path& path, std::string& error);
+
+// A caption as compared: letters in lower case and without accents, blanks around dropped
+// ("  VALOR UNITÁRIO" and "valor unitario" compare equal). UTF-8 in and out.
+std::string foldedCaption(std::string_view utf8);
+
+// What an import did. message is UTF-8, Portuguese, ready to show: on success how many items
+// changed (and how many values were rounded); on failure why, naming the CSV line (csvLine, 1
+// for the captions' row; 0 when no line is to blame).
+struct SpreadsheetImport {
+    bool ok = false;
+    int changed = 0;  // items with a brand or value other than before
+    int rounded = 0;  // values with more decimals than their column takes, rounded
+    long csvLine = 0;
+    std::string message;
+};
+
+// Reads csvBytes (readCsv) and sets, for each item found by its lot and code, what the pricing
+// mode lets the supplier type: the brand ("Marca") and, in price mode, the unit value ("Valor
+// unitário", 4 decimals), in discount mode the discount ("% Desc.", 7 decimals); each number read
+// as typed (num::readTypedNumber), rounded half away from zero to the column's decimals. The
+// other mode's number column may only repeat what the file holds. Empty cells change nothing; an
+// item changes only where a value differs, and its total is then recomputed as typing does.
+// Items with the same code in a lot take the CSV's rows with that code in file order.
+// Everything is checked before anything is set; the rows are changed through a cursor of its
+// own, after posting a pending edit of the items table, whose cursor, filter and bound views are
+// not told: the caller shows the lot again (OpenProposal::importPrices does).
+SpreadsheetImport importPricesCsv(std::string_view csvBytes, data::MemTable& lots, data::MemTable& items,
+                                  PricingMode mode);
+
+}  // namespace ofx::proposal

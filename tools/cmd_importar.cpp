@@ -1,0 +1,58 @@
+// ofertix-tool importar ARQUIVO PLANILHA.csv SAIDA: loads a proposal file as the proposal entry
+// window does, sets the brands and the prices (price mode) or discounts (discount mode) that the
+// spreadsheet holds for its items, found by lot and code, and writes the proposal into SAIDA
+// exactly as saving writes it (as regravar does: no checks, no questions, no rename).
+// Exit 0: SAIDA written, how many items changed on stdout. Exit 1: the file does not load, the
+// spreadsheet is refused (the message names its line) or SAIDA cannot be written; SAIDA is then
+// not created (an existing one stays as it was). Exit 2: bad usage.
+#include "commands.h"
+
+#include "data/memtable.h"
+#include "proposal/loader.h"
+#include "proposal/processvariables.h"
+#include "proposal/savefile.h"
+#include "proposal/spreadsheet.h"
+#include "proposal/tables.h"
+#include "text/cp1252.h"
+#include "text/paths.h"
+
+#include <cstdio>
+#include <string>
+
+int ofx::tool::importar(const Args& args)
+{
+    if (args.size() != 3) {
+        std::fputs("Uso: ofertix-tool importar ARQUIVO PLANILHA.csv SAIDA\n", stderr);
+        return 2;
+    }
+    data::MemTable lots;
+    data::MemTable items;
+    proposal::createLotsTable(lots);
+    proposal::createItemsTable(items);
+    proposal::ProcessVariables& vars = proposal::processVariables();
+    const proposal::LoadResult loaded = proposal::loadProposalFile(text::pathFromUtf8(args[0]), lots, items, vars);
+    if (!loaded.ok) {
+        printLoadFailure(loaded);
+        return 1;
+    }
+    std::string error;
+    const auto csv = proposal::readSpreadsheetFile(text::pathFromUtf8(args[1]), error);
+    if (!csv) {
+        std::fputs((error + "\n").c_str(), stderr);
+        return 1;
+    }
+    const proposal::SpreadsheetImport imported = proposal::importPricesCsv(*csv, lots, items, loaded.pricingMode);
+    if (!imported.ok) {
+        std::fputs((imported.message + "\n").c_str(), stderr);
+        return 1;
+    }
+    // The window's date fields and observations hold what loading put into them.
+    const proposal::ProposalTexts texts{loaded.validityText, loaded.deadlineText, loaded.observations};
+    const proposal::SaveResult saved = proposal::saveProposalFile(text::pathFromUtf8(args[2]), lots, items, vars, texts);
+    if (!saved.ok) {
+        std::fputs((text::cp1252ToUtf8(saved.error) + "\n").c_str(), stderr);
+        return 1;
+    }
+    std::fputs((imported.message + "\n").c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
