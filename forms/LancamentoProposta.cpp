@@ -174,6 +174,8 @@ TFLancamentoProposta::TFLancamentoProposta(QWidget* parent) : TFPadraoGeral(pare
     setClientSize(846, 680);
     for (int i = 0; i < resources::propostaImageCount; ++i)
         imgCadastroProposta.add(resources::propostaImage(i));
+    imgCadastroProposta.add(resources::spreadsheetImage(false));  // 16
+    imgCadastroProposta.add(resources::spreadsheetImage(true));   // 17
     buildActions();
     buildLayout();
     FormCreate();
@@ -219,6 +221,10 @@ void TFLancamentoProposta::buildActions()
          &TFLancamentoProposta::ActImprimirPropostaExecute},
         {&ActSairProposta, "ActSairProposta", "Sair", 12, QKeySequence(Qt::CTRL | Qt::Key_F4),
          &TFLancamentoProposta::ActSairPropostaExecute},
+        {&ActExportarPlanilha, "ActExportarPlanilha", "Exportar itens para planilha", 16,
+         QKeySequence(Qt::CTRL | Qt::Key_E), &TFLancamentoProposta::ActExportarPlanilhaExecute},
+        {&ActImportarPlanilha, "ActImportarPlanilha", "Importar preços de planilha", 17,
+         QKeySequence(Qt::CTRL | Qt::Key_O), &TFLancamentoProposta::ActImportarPlanilhaExecute},
     };
     for (const Def& d : defs) {
         auto* action = new QAction(this);
@@ -370,6 +376,8 @@ void TFLancamentoProposta::buildLayout()
     btnProximo = button(117, ActProximoProposta);
     btnUltimo = button(153, ActUltimoProposta);
     bbtSair = button(802, ActSairProposta);
+    bbtExportarPlanilha = button(243, ActExportarPlanilha);
+    bbtImportarPlanilha = button(279, ActImportarPlanilha);
 
     dxStatusBar = placed(new widgets::PanelStatusBar(this), 0, 658, 846, 22);
     dxStatusBar->addPanel(440, resources::copyrightNotice());
@@ -618,6 +626,8 @@ void TFLancamentoProposta::ActSalvarPropostaExecute() { bbtSalvarClick(); }
 void TFLancamentoProposta::ActLimparPropostaExecute() { btnLimparClick(); }
 void TFLancamentoProposta::ActImprimirPropostaExecute() { bbtImprimirClick(); }
 void TFLancamentoProposta::ActSairPropostaExecute() { bbtSairClick(); }
+void TFLancamentoProposta::ActExportarPlanilhaExecute() { bbtExportarPlanilhaClick(); }
+void TFLancamentoProposta::ActImportarPlanilhaExecute() { bbtImportarPlanilhaClick(); }
 
 // --- lot navigation ----------------------------------------------------------------------
 
@@ -697,7 +707,8 @@ void TFLancamentoProposta::proHabilitaCampos(bool enabled)
 {
     // A button and its action go together here, so that the shortcut of a disabled command does
     // not act either (at other times a grey navigation button keeps its key working).
-    for (widgets::IconButton* b : {btnPrimeiro, btnProximo, btnAnterior, btnUltimo, bbtSalvar, bbtImprimir, bbtSair}) {
+    for (widgets::IconButton* b : {btnPrimeiro, btnProximo, btnAnterior, btnUltimo, bbtSalvar, bbtImprimir, bbtSair,
+                                   bbtExportarPlanilha, bbtImportarPlanilha}) {
         b->setEnabled(enabled);
         if (QAction* a = b->action())
             a->setEnabled(enabled);

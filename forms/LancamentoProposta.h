@@ -128,6 +128,8 @@ public:
     widgets::IconButton* btnProximo = nullptr;
     widgets::IconButton* btnUltimo = nullptr;
     widgets::IconButton* bbtSair = nullptr;
+    widgets::IconButton* bbtExportarPlanilha = nullptr;
+    widgets::IconButton* bbtImportarPlanilha = nullptr;
 
     widgets::PanelStatusBar* dxStatusBar = nullptr;  // notice (440), empty (290), version
     widgets::ProgressBar* pgbStatus = nullptr;       // over the middle panel; rests at 0
@@ -142,6 +144,8 @@ public:
     QAction* ActLimparProposta = nullptr;    // "Limpar", Ctrl+L (no button)
     QAction* ActImprimirProposta = nullptr;  // "Imprimir proposta", Ctrl+I
     QAction* ActSairProposta = nullptr;      // "Sair", Ctrl+F4
+    QAction* ActExportarPlanilha = nullptr;  // "Exportar itens para planilha", Ctrl+E
+    QAction* ActImportarPlanilha = nullptr;  // "Importar preços de planilha", Ctrl+O
     QList<QAction*> ActListaProposta;
 
     // --- handlers
@@ -157,6 +161,8 @@ public:
     void ActLimparPropostaExecute();
     void ActImprimirPropostaExecute();
     void ActSairPropostaExecute();
+    void ActExportarPlanilhaExecute();
+    void ActImportarPlanilhaExecute();
 
     void btnPrimeiroClick();
     void btnAnteriorClick();
@@ -166,6 +172,11 @@ public:
     void btnLimparClick();
     void bbtImprimirClick();
     void bbtSairClick();
+    // Every item of every lot into a CSV file chosen beside the proposal file.
+    void bbtExportarPlanilhaClick();
+    // Brands and the supplier's prices (or discounts) from a CSV file into the open proposal,
+    // all or nothing; the proposal is then changed, to be saved as usual.
+    void bbtImportarPlanilhaClick();
 
     // Shows the current lot: the items table refiltered to it, its first row in edit state,
     // that row's description in mmDescricao. Does nothing while the lots table's controls are

@@ -10,6 +10,7 @@
 #include "proposal/filename.h"
 #include "proposal/pricing.h"
 #include "proposal/processvariables.h"
+#include "proposal/spreadsheet.h"
 #include "proposal/tables.h"
 #include "qtext/qtext.h"
 #include "text/cp1252.h"
@@ -17,10 +18,14 @@
 #include "widgets/iconbutton.h"
 #include "widgets/inputlock.h"
 #include "widgets/messagedialog.h"
+#include "widgets/modal.h"
 #include "widgets/progressbar.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -266,6 +271,80 @@ void TFLancamentoProposta::proMostraItem(const proposal::ItemRef& item)
                            : item.field == field::PERC_DESC && !price ? QStringLiteral("dbgItensDadosColumn9")
                                                                       : QStringLiteral("dbgItensDadosColumn11");
     dbgItensDados->setCurrentCell(*row, dbgItensDados->columnIndex(column));
+}
+
+// --- spreadsheet ----------------------------------------------------------------------------
+
+namespace {
+
+// A file dialog of the program's own (not the system's), so that it is run and answered like
+// every other modal window; it opens in the proposal file's folder.
+std::filesystem::path chooseSpreadsheet(QWidget* parent, const std::filesystem::path& proposal, bool importing)
+{
+    QFileDialog dialog(parent, importing ? QStringLiteral("Importar preços de planilha")
+                                         : QStringLiteral("Exportar itens para planilha"));
+    dialog.setObjectName(QStringLiteral("sdgPlanilha"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(importing ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(importing ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilters({QStringLiteral("Planilhas CSV (*.csv *.CSV)"), QStringLiteral("Todos os arquivos (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    const QFileInfo file(qtext::pathText(proposal));
+    dialog.setDirectory(file.absolutePath());
+    if (!importing)
+        dialog.selectFile(file.completeBaseName() + QStringLiteral(".csv"));
+    if (widgets::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return qtext::pathFromText(dialog.selectedFiles().constFirst());
+}
+
+}  // namespace
+
+void TFLancamentoProposta::bbtExportarPlanilhaClick()
+{
+    // What is being typed goes out too; a refusal there stops the export.
+    if (!proEncerraEdicao(bbtExportarPlanilha))
+        return;
+    if (FArquivoInvalido) {
+        widgets::systemMessageBox(QStringLiteral("Ofertix"), QStringLiteral("O formato do arquivo informado é inválido."),
+                                  this);
+        return;
+    }
+    const std::filesystem::path target = chooseSpreadsheet(this, FProposta.path(), false);
+    if (target.empty())
+        return;
+    const proposal::SpreadsheetExport outcome = FProposta.exportItems(target);
+    widgets::messageDlg(QString::fromStdString(outcome.message),
+                        outcome.ok ? widgets::MsgKind::Information : widgets::MsgKind::Warning,
+                        widgets::MsgButton::OK, this);
+}
+
+void TFLancamentoProposta::bbtImportarPlanilhaClick()
+{
+    if (!proEncerraEdicao(bbtImportarPlanilha))
+        return;
+    if (FArquivoInvalido) {
+        widgets::systemMessageBox(QStringLiteral("Ofertix"), QStringLiteral("O formato do arquivo informado é inválido."),
+                                  this);
+        return;
+    }
+    const std::filesystem::path source = chooseSpreadsheet(this, FProposta.path(), true);
+    if (source.empty())
+        return;
+    std::string error;
+    const std::optional<std::string> bytes = proposal::readSpreadsheetFile(source, error);
+    if (!bytes) {
+        widgets::messageDlg(QString::fromStdString(error), widgets::MsgKind::Warning, widgets::MsgButton::OK, this);
+        return;
+    }
+    const proposal::SpreadsheetImport imported = FProposta.importPrices(*bytes);
+    if (imported.ok && imported.changed > 0) {
+        FAlterada = true;
+        mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+    }
+    widgets::messageDlg(QString::fromStdString(imported.message),
+                        imported.ok ? widgets::MsgKind::Information : widgets::MsgKind::Warning,
+                        widgets::MsgButton::OK, this);
 }
 
 }  // namespace ofx::forms

@@ -416,6 +416,43 @@ QPixmap cadastroImage(int index)
     return QPixmap::fromImage(*slot);
 }
 
+// A sheet of cells with an arrow leaving it to the right, or coming into it from the right.
+static void drawSpreadsheet(QPainter& p, bool importing)
+{
+    p.setPen(QPen(green.darker(160), 1));
+    p.setBrush(QColor(0xF4, 0xFB, 0xF4));
+    p.drawRect(QRectF(2.5, 4.5, 19, 23));
+    p.setBrush(green);
+    p.drawRect(QRectF(2.5, 4.5, 19, 5));
+    p.setPen(QPen(green.darker(120), 0.8));
+    for (qreal y : {14.5, 19.5, 24.5})
+        p.drawLine(QPointF(3, y), QPointF(21, y));
+    for (qreal x : {8.5, 15.0})
+        p.drawLine(QPointF(x, 10), QPointF(x, 27));
+    QPainterPath arrow;
+    const qreal tip = importing ? 14 : 30.5, tail = importing ? 30.5 : 17;
+    const qreal dir = importing ? -1 : 1;
+    arrow.moveTo(tail, 18);
+    arrow.lineTo(tip - dir * 6, 18);
+    arrow.lineTo(tip - dir * 6, 13.5);
+    arrow.lineTo(tip, 21.5);
+    arrow.lineTo(tip - dir * 6, 29.5);
+    arrow.lineTo(tip - dir * 6, 25);
+    arrow.lineTo(tail, 25);
+    arrow.closeSubpath();
+    p.setPen(QPen(navBlue.darker(150), 1));
+    p.setBrush(verticalGradient(navBlueLight, navBlue, 13, 30));
+    p.drawPath(arrow);
+}
+
+QPixmap spreadsheetImage(bool importing)
+{
+    static const std::array<QImage, 2> images = {
+        render([](QPainter& p) { drawSpreadsheet(p, false); }, 32),
+        render([](QPainter& p) { drawSpreadsheet(p, true); }, 32)};
+    return QPixmap::fromImage(images[importing ? 1 : 0]);
+}
+
 QPixmap propostaImage(int index)
 {
     return index >= 0 && index < propostaImageCount ? cadastroImage(index) : QPixmap();

@@ -26,6 +26,10 @@ QPixmap cadastroImage(int index);  // null pixmap outside 0..17
 inline constexpr int propostaImageCount = 16;
 QPixmap propostaImage(int index);
 
+// The entry window's spreadsheet commands, 32 x 32 px: a green sheet of cells with a blue arrow
+// leaving it (export) or entering it (import).
+QPixmap spreadsheetImage(bool importing);
+
 // The program's icon, with 16, 32 and 48 px images.
 QIcon programIcon();
 // The icon's picture at size x size px (the desktop's icon theme gets it at several sizes).

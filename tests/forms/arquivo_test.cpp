@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1244,3 +1245,73 @@ TEST_F(Arquivo, PendingInputIsNeverLost)
 }
 
 }  // namespace
+
+// --- spreadsheet -----------------------------------------------------------------------------
+
+// The two spreadsheet commands, clicked and by their keys: the file dialog opens beside the
+// proposal file, the export writes every item, the import changes the open proposal (totals,
+// the change counted for the close question) and a refused CSV changes nothing.
+TEST_F(Arquivo, SpreadsheetExportAndImportThroughTheWindow)
+{
+    const fs::path file = write("proposta_00000000000000.TXT", proposalFile());
+    const fs::path csv = dir.file("itens.csv");
+    fs::path choose;  // what the file dialog answers
+    QString dialogFolder;
+    QStringList messages;
+    widgets::ScopedModalHook hook([&](QWidget& window) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(&window)) {
+            dialogFolder = dialog->directory().absolutePath();
+            if (QWidget* focused = QApplication::focusWidget())
+                focused->clearFocus();  // selectFile leaves a focused file name field alone
+            dialog->selectFile(QString::fromStdString(choose.string()));
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);  // the dialog's own checks
+        } else if (auto* form = qobject_cast<widgets::MessageForm*>(&window)) {
+            messages << form->messageLabel()->text();
+            form->button(MsgButton::OK)->click();
+        } else {
+            window.close();
+        }
+    });
+    open(file);
+    ASSERT_FALSE(w->FArquivoInvalido);
+    EXPECT_EQ(w->bbtExportarPlanilha->toolTip(), QStringLiteral("Exportar itens para planilha"));
+    EXPECT_EQ(w->bbtImportarPlanilha->toolTip(), QStringLiteral("Importar preços de planilha"));
+
+    choose = csv;
+    QTest::mouseClick(w->bbtExportarPlanilha, Qt::LeftButton);
+    EXPECT_EQ(dialogFolder, QString::fromStdString(dir.path().string()));
+    ASSERT_TRUE(fs::exists(csv));
+    const std::string exportedCsv = test::readFile(csv);
+    EXPECT_EQ(exportedCsv.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_NE(exportedCsv.find("Lote;Código;Item;Unidade;Quantidade;Marca;Valor unitário;% Desc.;Valor total\r\n"),
+              std::string::npos);
+    EXPECT_NE(exportedCsv.find("2;3;Item 3;UN;10,0000;Marca;2,5000;0,0000;25,0000\r\n"), std::string::npos);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Os itens foram exportados para"))) << messages[0].toStdString();
+    EXPECT_FALSE(w->proPropostaAlterada());
+
+    // A refused CSV (a price that is no number) changes nothing.
+    const fs::path bad = write("ruim.csv", "Lote;Código;Valor unitário\r\n1;1;12.50\r\n");
+    choose = bad;
+    QTest::keyClick(w, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_NE(messages[1].indexOf(QStringLiteral("12.50")), -1) << messages[1].toStdString();
+    EXPECT_EQ(w->dbgItensDados->model()->cellText(0, column("dbgItensDadosColumn4")), QStringLiteral("R$ 2,5000"));
+    EXPECT_FALSE(w->proPropostaAlterada());
+
+    const fs::path prices = write("precos.csv", "Lote;Código;Marca;Valor unitário\r\n1;2;Bic;R$ 3,25\r\n");
+    choose = prices;
+    QTest::mouseClick(w->bbtImportarPlanilha, Qt::LeftButton);
+    ASSERT_EQ(messages.size(), 3);
+    EXPECT_EQ(messages[2], QStringLiteral("1 item foi alterado."));
+    EXPECT_EQ(w->dbgItensDados->model()->cellText(1, column("dbgItensDadosColumn7")), QStringLiteral("Bic"));
+    EXPECT_EQ(w->dbgItensDados->model()->cellText(1, column("dbgItensDadosColumn5")), QStringLiteral("R$ 32,5000"));
+    EXPECT_EQ(w->dbgItensDados->footerText(column("dbgItensDadosColumn5")), QStringLiteral("R$ 57,5000"));
+    EXPECT_TRUE(w->proPropostaAlterada());
+    EXPECT_EQ(test::readFile(file), proposalFile());  // saved only with Ctrl+S
+
+    // Ctrl+E exports what the window now holds.
+    choose = dir.file("depois.csv");
+    QTest::keyClick(w, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_NE(test::readFile(choose).find("1;2;Item 2;UN;10,0000;Bic;3,2500;0,0000;32,5000\r\n"), std::string::npos);
+}

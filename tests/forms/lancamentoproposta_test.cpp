@@ -167,7 +167,7 @@ TEST_F(EntryWindow, ParticipantPanelStartsDisabledWithItsItems)
     EXPECT_EQ(w->edtUF->geometry(), QRect(790, 53, 45, 21));
 }
 
-TEST_F(EntryWindow, EightActionsWithHintsShortcutsAndButtons)
+TEST_F(EntryWindow, TenActionsWithHintsShortcutsAndButtons)
 {
     const std::tuple<QAction*, const char*, const char*, widgets::IconButton*> rows[] = {
         {w->ActPrimeiroProposta, "Primeiro lote", "F5", w->btnPrimeiro},
@@ -178,8 +178,10 @@ TEST_F(EntryWindow, EightActionsWithHintsShortcutsAndButtons)
         {w->ActLimparProposta, "Limpar", "Ctrl+L", nullptr},
         {w->ActImprimirProposta, "Imprimir proposta", "Ctrl+I", w->bbtImprimir},
         {w->ActSairProposta, "Sair", "Ctrl+F4", w->bbtSair},
+        {w->ActExportarPlanilha, "Exportar itens para planilha", "Ctrl+E", w->bbtExportarPlanilha},
+        {w->ActImportarPlanilha, "Importar preços de planilha", "Ctrl+O", w->bbtImportarPlanilha},
     };
-    ASSERT_EQ(w->ActListaProposta.size(), 8);
+    ASSERT_EQ(w->ActListaProposta.size(), 10);
     for (const auto& [action, hint, key, button] : rows) {
         EXPECT_EQ(action->toolTip(), QString::fromUtf8(hint));
         EXPECT_EQ(action->shortcut(), QKeySequence(QLatin1String(key)));
@@ -192,20 +194,20 @@ TEST_F(EntryWindow, EightActionsWithHintsShortcutsAndButtons)
     }
 }
 
-// The base's inert actions on Ctrl+S, Ctrl+L and Ctrl+I do not take those keys.
+// The base's inert actions on Ctrl+S, Ctrl+L, Ctrl+I and Ctrl+E do not take those keys.
 TEST_F(EntryWindow, OwnShortcutsWinOverTheBaseActions)
 {
     int own = 0;
     int base = 0;
-    for (QAction* a : {w->ActSalvarProposta, w->ActLimparProposta, w->ActImprimirProposta})
+    for (QAction* a : {w->ActSalvarProposta, w->ActLimparProposta, w->ActImprimirProposta, w->ActExportarPlanilha})
         QObject::connect(a, &QAction::triggered, [&] { ++own; });
     for (QAction* a : w->actLista)
         QObject::connect(a, &QAction::triggered, [&] { ++base; });
     w->FArquivoInvalido = true;  // save and print then only show their refusal, answered here
     test::DialogAnswerer answer;
-    for (const char* k : {"Ctrl+S", "Ctrl+L", "Ctrl+I"})
+    for (const char* k : {"Ctrl+S", "Ctrl+L", "Ctrl+I", "Ctrl+E"})
         QTest::keySequence(w.data(), QKeySequence(QLatin1String(k)));
-    EXPECT_EQ(own, 3);
+    EXPECT_EQ(own, 4);
     EXPECT_EQ(base, 0);
 }
 
