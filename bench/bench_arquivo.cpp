@@ -8,7 +8,8 @@
 //                         a unit value typed into a cell of the item grid and Enter pressed, as
 //                         the user does it, in a lot of 500 and of 5,000 items: the post, the
 //                         grid's re-read of the lot with the item refresh handler, the memo and
-//                         the repaint of the window (the budget: one frame, 16 ms).
+//                         the pending events, the repaint of what changed among them (the
+//                         budget: one frame, 16 ms).
 //   BM_Paste              Ctrl+V of a spreadsheet block of brands and prices over every item of a
 //                         lot of 1,000 (checking every value, writing, one re-read with the totals
 //                         and the footer): the budget is 0.2 s. Ctrl+Z puts the lot back between
@@ -141,8 +142,7 @@ void BM_CellPostInTheWindow(benchmark::State& state)
         QWidget* editor = QApplication::focusWidget();
         QTest::keyClicks(editor, (i++ % 2) ? QStringLiteral("0,5") : QStringLiteral("1,5"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
-        w->repaint();
+        QCoreApplication::processEvents();  // the queued work and the repaint of what changed
     }
     if (w->cdsLote.recordCount() != lotSize)
         state.SkipWithError("the lot changed under the benchmark");

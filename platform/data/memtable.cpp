@@ -458,6 +458,7 @@ struct MemTable::Impl {
     std::vector<char> touched;
     int editRow = -1;
     int rowBeforeInsert = -1;
+    bool lastPostChanged = true;
 
     mutable View view;
 
@@ -1115,14 +1116,17 @@ void MemTable::post() {
     d->requireActive();
     Storage& s = *d->store;
     if (d->state == TableState::Edit) {
+        d->lastPostChanged = false;
         for (int f = 0; f < d->fieldCount(); ++f) {
             const auto i = static_cast<std::size_t>(f);
             if (!d->touched[i]) continue;
             if (s.holds(d->editRow, f, d->buffer[i])) continue;
             s.store(d->editRow, f, d->buffer[i]);
             ++s.fieldVersion[i];
+            d->lastPostChanged = true;
         }
     } else if (d->state == TableState::Insert) {
+        d->lastPostChanged = true;
         s.appendRow();
         const int row = s.rowCount() - 1;
         for (int f = 0; f < d->fieldCount(); ++f) s.store(row, f, d->buffer[static_cast<std::size_t>(f)]);
@@ -1146,6 +1150,8 @@ void MemTable::cancel() {
 }
 
 TableState MemTable::state() const { return d->state; }
+
+bool MemTable::lastPostChanged() const { return d->lastPostChanged; }
 
 // --- field access -------------------------------------------------------------------------
 

@@ -127,6 +127,10 @@ public:
     void post();    // no-op in browse state
     void cancel();
     TableState state() const;
+    // Whether the last post stored anything: a new row, or a value other than the one stored
+    // (a row put into edit state and posted with the same values stores nothing). Read it when
+    // RowPosted is delivered.
+    bool lastPostChanged() const;
 
     // --- field access: the current row (its edit buffer while editing) -----------------
     // Values are returned as copies (a text with its trailing blanks); for a long text that is

@@ -156,6 +156,12 @@ void TableModel::onTableChange(TableChange change)
         case TableChange::RowPosted:
             // Possibly posted by a cursor move still under way in the table: re-read once the
             // move is over (our own calls), or when the event loop turns (anyone else's).
+            if (!table_->lastPostChanged()) {
+                rowRefreshPending_ = true;
+                if (ownCalls_ == 0)
+                    schedulePendingReread();
+                break;
+            }
             rereadPending_ = true;
             if (ownCalls_ == 0)
                 schedulePendingReread();
@@ -186,6 +192,8 @@ template <class F> void TableModel::ownCall(F&& f)
     --ownCalls_;
     if (ownCalls_ == 0 && rereadPending_)
         rereadNow(false);  // the grid already stands where it asked the cursor to go
+    else if (ownCalls_ == 0 && rowRefreshPending_)
+        refreshCursorRowNow();
     if (!error.isEmpty())
         emit errorOccurred(error);
 }
@@ -201,6 +209,8 @@ void TableModel::schedulePendingReread()
             rereadScheduled_ = false;
             if (rereadPending_ && ownCalls_ == 0)
                 rereadNow(true);
+            else if (rowRefreshPending_ && ownCalls_ == 0)
+                refreshCursorRowNow();
         },
         Qt::QueuedConnection);
 }
@@ -217,6 +227,7 @@ void TableModel::rereadNow(bool announceCursor)
         return;
     }
     rereadPending_ = false;
+    rowRefreshPending_ = false;  // the walk covers the cursor's row
     std::string error;
     if (table_ && table_->active() && table_->recordCount() > 0) {
         rereading_ = true;
@@ -228,6 +239,32 @@ void TableModel::rereadNow(bool announceCursor)
     copyAll(structural);
     if (announceCursor)
         emit cursorMoved(table_ ? table_->position() : -1);
+    if (!error.empty())
+        emit errorOccurred(errorText(error.c_str()));
+}
+
+void TableModel::refreshCursorRowNow()
+{
+    rowRefreshPending_ = false;
+    if (rereading_ || !table_ || !table_->active() || table_->controlsDisabled())
+        return;
+    const int r = table_->position();
+    if (r < 0 || r >= table_->recordCount() || r >= int(rows_.size()))
+        return;
+    std::string error;
+    rereading_ = true;
+    table_->disableControls();
+    try {
+        table_->moveTo(r);  // runs the handler on the row, as a walk does
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    table_->enableControls();
+    rereading_ = false;
+    if (copyRow(r)) {
+        emit dataChanged(index(r, 0), index(r, int(columns_.size()) - 1));
+        emit valuesChanged();
+    }
     if (!error.empty())
         emit errorOccurred(errorText(error.c_str()));
 }

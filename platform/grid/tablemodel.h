@@ -11,6 +11,10 @@
 //     editor, the cursor moved to another row of the grid); when the event loop next turns after
 //     a post made by someone else, because such a post may come from inside a cursor move of the
 //     table, which must not be re-entered. reread() forces one at once.
+//   A post that stored nothing (a row left in edit state by the handler and posted unchanged when
+//   the cursor moves on) changes no value a walk could recompute: instead of a walk, only the row
+//   the cursor stands on afterwards is refreshed the same way (the handler run on it with the
+//   notifications suspended), at the same moments.
 // A re-read never starts while another runs (the Reset of its own enableControls is ignored),
 // nor while the table's notifications are suspended by someone else: the Reset that ends the
 // suspension re-reads. Painting uses the copy only, so the table may be walked, refiltered or
@@ -106,6 +110,7 @@ private:
     template <class F> void ownCall(F&& f);
     void schedulePendingReread();
     void rereadNow(bool announceCursor);
+    void refreshCursorRowNow();
     void walk(std::string& error);
     void copyAll(bool structureChanged);
     void refreshCurrentRow();
@@ -123,6 +128,7 @@ private:
     int ownCalls_ = 0;          // nesting of the model's own table calls
     bool rereading_ = false;
     bool rereadPending_ = false;
+    bool rowRefreshPending_ = false;  // a post that stored nothing: the cursor's row alone
     bool resetPending_ = false;  // the next re-read is a structural one
     bool rereadScheduled_ = false;
     bool inputBlocked_ = false;

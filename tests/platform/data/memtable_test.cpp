@@ -458,6 +458,23 @@ TEST_F(ItemsTable, MovingOffAnEditedRowPostsIt) {
     EXPECT_EQ(t.asText("DS_ITEM"), "outro");
 }
 
+// A post says whether it stored anything: a new row, a changed value; an edit that set the values
+// the row already holds stores nothing.
+TEST_F(ItemsTable, APostSaysWhetherItStoredAnything) {
+    add("1", "1", "a");
+    EXPECT_TRUE(t.lastPostChanged());
+    t.first();
+    t.edit();
+    t.setText("DS_ITEM", "a");
+    t.setText("CD_ITEM", "1");
+    t.post();
+    EXPECT_FALSE(t.lastPostChanged());
+    t.edit();
+    t.setText("DS_ITEM", "a ");  // a trailing blank is a change
+    t.post();
+    EXPECT_TRUE(t.lastPostChanged());
+}
+
 TEST_F(ItemsTable, CloseKeepsRowsAndDropsThePendingEdit) {
     add("1", "1", "a");
     add("1", "2", "b");

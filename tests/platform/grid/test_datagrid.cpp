@@ -643,3 +643,35 @@ TEST(DataGrid, FillBlanksAreNeitherShownNorEdited)
     EXPECT_EQ(items.table.textAt(0, marca), "BicX");
     EXPECT_EQ(cell(*g, 0, c.marca), "BicX");
 }
+
+// Moving on from the row the handler left in edit state posts it unchanged: nothing a walk could
+// recompute differs, so the handler runs on the row landed on alone, which is left in edit state
+// as after a walk. A post that stores something still walks the lot.
+TEST(DataGrid, MovingOnFromAnUnchangedRowRefreshesTheNewRowAlone)
+{
+    Items items({{1, "A", "2", "1"}, {2, "B", "3", "1"}, {3, "C", "4", "1"}});
+    QWidget window;
+    auto* g = new DataGrid(&window);
+    const Columns c = addItemColumns(*g);
+    g->setTable(&items.table);
+    g->resize(900, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    g->setCurrentCell(0, c.unitario);
+    g->view()->setFocus();
+    ASSERT_EQ(items.table.state(), data::TableState::Edit);
+
+    items.handlerRuns = 0;
+    QTest::keyClick(g->view(), Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(items.handlerRuns, 1);
+    EXPECT_EQ(items.table.position(), 1);
+    EXPECT_EQ(items.table.state(), data::TableState::Edit);
+
+    items.handlerRuns = 0;
+    typeIntoCell(*g, "5");
+    QCoreApplication::processEvents();
+    EXPECT_GE(items.handlerRuns, 4);  // the post walked the three rows and came back
+    EXPECT_DOUBLE_EQ(items.total(1), 15.0);
+    EXPECT_EQ(g->footerText(c.total), "R$ 21,0000");
+}
