@@ -177,6 +177,9 @@ public:
     // Brands and the supplier's prices (or discounts) from a CSV file into the open proposal,
     // all or nothing; the proposal is then changed, to be saved as usual.
     void bbtImportarPlanilhaClick();
+    // For both: ends the editing (the focus to the button), refuses a file that did not load and
+    // asks for the spreadsheet file; empty when the command stops.
+    std::filesystem::path proEscolhePlanilha(QWidget* botao, bool importar);
 
     // Shows the current lot: the items table refiltered to it, its first row in edit state,
     // that row's description in mmDescricao. Does nothing while the lots table's controls are

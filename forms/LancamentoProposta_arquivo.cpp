@@ -300,17 +300,22 @@ std::filesystem::path chooseSpreadsheet(QWidget* parent, const std::filesystem::
 
 }  // namespace
 
-void TFLancamentoProposta::bbtExportarPlanilhaClick()
+std::filesystem::path TFLancamentoProposta::proEscolhePlanilha(QWidget* botao, bool importar)
 {
-    // What is being typed goes out too; a refusal there stops the export.
-    if (!proEncerraEdicao(bbtExportarPlanilha))
-        return;
+    // What is being typed counts too; a refusal there stops the command.
+    if (!proEncerraEdicao(botao))
+        return {};
     if (FArquivoInvalido) {
         widgets::systemMessageBox(QStringLiteral("Ofertix"), QStringLiteral("O formato do arquivo informado é inválido."),
                                   this);
-        return;
+        return {};
     }
-    const std::filesystem::path target = chooseSpreadsheet(this, FProposta.path(), false);
+    return chooseSpreadsheet(this, FProposta.path(), importar);
+}
+
+void TFLancamentoProposta::bbtExportarPlanilhaClick()
+{
+    const std::filesystem::path target = proEscolhePlanilha(bbtExportarPlanilha, false);
     if (target.empty())
         return;
     const proposal::SpreadsheetExport outcome = FProposta.exportItems(target);
@@ -321,14 +326,7 @@ void TFLancamentoProposta::bbtExportarPlanilhaClick()
 
 void TFLancamentoProposta::bbtImportarPlanilhaClick()
 {
-    if (!proEncerraEdicao(bbtImportarPlanilha))
-        return;
-    if (FArquivoInvalido) {
-        widgets::systemMessageBox(QStringLiteral("Ofertix"), QStringLiteral("O formato do arquivo informado é inválido."),
-                                  this);
-        return;
-    }
-    const std::filesystem::path source = chooseSpreadsheet(this, FProposta.path(), true);
+    const std::filesystem::path source = proEscolhePlanilha(bbtImportarPlanilha, true);
     if (source.empty())
         return;
     std::string error;
