@@ -5,12 +5,8 @@
 // written; 2 on bad usage.
 #include "commands.h"
 
-#include "data/memtable.h"
-#include "proposal/loader.h"
-#include "proposal/processvariables.h"
 #include "proposal/savefile.h"
 #include "proposal/spreadsheet.h"
-#include "proposal/tables.h"
 #include "text/cp1252.h"
 #include "text/paths.h"
 
@@ -23,18 +19,11 @@ int ofx::tool::exportar(const Args& args)
         std::fputs("Uso: ofertix-tool exportar ARQUIVO SAIDA.csv\n", stderr);
         return 2;
     }
-    data::MemTable lots;
-    data::MemTable items;
-    proposal::createLotsTable(lots);
-    proposal::createItemsTable(items);
-    const proposal::LoadResult loaded =
-        proposal::loadProposalFile(text::pathFromUtf8(args[0]), lots, items, proposal::processVariables());
-    if (!loaded.ok) {
-        printLoadFailure(loaded);
+    LoadedProposal file;
+    if (!loadProposal(args[0], file))
         return 1;
-    }
     const proposal::SaveResult saved =
-        proposal::saveBytesFile(text::pathFromUtf8(args[1]), proposal::exportItemsCsv(lots, items));
+        proposal::saveBytesFile(text::pathFromUtf8(args[1]), proposal::exportItemsCsv(file.lots, file.items));
     if (!saved.ok) {
         std::fputs((text::cp1252ToUtf8(saved.error) + "\n").c_str(), stderr);
         return 1;

@@ -7,13 +7,7 @@
 // not created (an existing one stays as it was). Exit 2: bad usage.
 #include "commands.h"
 
-#include "data/memtable.h"
-#include "proposal/loader.h"
-#include "proposal/processvariables.h"
-#include "proposal/savefile.h"
 #include "proposal/spreadsheet.h"
-#include "proposal/tables.h"
-#include "text/cp1252.h"
 #include "text/paths.h"
 
 #include <cstdio>
@@ -25,34 +19,22 @@ int ofx::tool::importar(const Args& args)
         std::fputs("Uso: ofertix-tool importar ARQUIVO PLANILHA.csv SAIDA\n", stderr);
         return 2;
     }
-    data::MemTable lots;
-    data::MemTable items;
-    proposal::createLotsTable(lots);
-    proposal::createItemsTable(items);
-    proposal::ProcessVariables& vars = proposal::processVariables();
-    const proposal::LoadResult loaded = proposal::loadProposalFile(text::pathFromUtf8(args[0]), lots, items, vars);
-    if (!loaded.ok) {
-        printLoadFailure(loaded);
+    LoadedProposal file;
+    if (!loadProposal(args[0], file))
         return 1;
-    }
     std::string error;
     const auto csv = proposal::readSpreadsheetFile(text::pathFromUtf8(args[1]), error);
     if (!csv) {
         std::fputs((error + "\n").c_str(), stderr);
         return 1;
     }
-    const proposal::SpreadsheetImport imported = proposal::importPricesCsv(*csv, lots, items, loaded.pricingMode);
+    const proposal::SpreadsheetImport imported = proposal::importPricesCsv(*csv, file.lots, file.items, file.result.pricingMode);
     if (!imported.ok) {
         std::fputs((imported.message + "\n").c_str(), stderr);
         return 1;
     }
-    // The window's date fields and observations hold what loading put into them.
-    const proposal::ProposalTexts texts{loaded.validityText, loaded.deadlineText, loaded.observations};
-    const proposal::SaveResult saved = proposal::saveProposalFile(text::pathFromUtf8(args[2]), lots, items, vars, texts);
-    if (!saved.ok) {
-        std::fputs((text::cp1252ToUtf8(saved.error) + "\n").c_str(), stderr);
-        return 1;
-    }
+    if (const int code = writeAsSaved(file, args[2]); code != 0)
+        return code;
     std::fputs((imported.message + "\n").c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -330,13 +330,13 @@ bool TableModel::copyRow(int r)
             continue;
         Value& kept = row[c];
         if (textField_[c]) {
-            // Texts are kept and shown without the blanks that fill them to their field's width.
+            // Texts are kept and shown without the blanks that fill them to their field's width
+            // (one of blanks only as empty); a null stays null.
             const std::string_view text = table_->trimmedTextAt(r, f);
-            if (const auto* s = std::get_if<std::string>(&kept); s && *s == text && (!text.empty()))
-                continue;
-            Value v = text.empty() ? table_->valueAt(r, f) : Value(std::string(text));
-            if (auto* s = std::get_if<std::string>(&v))
-                s->assign(text);  // a text of blanks only is kept empty
+            if (const auto* s = std::get_if<std::string>(&kept); s && !text.empty() && *s == text)
+                continue;  // the usual case, without a copy
+            const bool null = text.empty() && std::holds_alternative<std::monostate>(table_->valueAt(r, f));
+            Value v = null ? Value() : Value(std::string(text));
             if (kept != v) {
                 kept = std::move(v);
                 changed = true;
