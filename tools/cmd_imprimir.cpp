@@ -48,7 +48,7 @@ int ofx::tool::imprimir(int argc, char** argv, const Args& args)
 
     QPrinterInfo target;
     if (const auto it = request->own.find("--impressora"); it != request->own.end()) {
-        target = QPrinterInfo::printerInfo(QString::fromLocal8Bit(it->second.c_str()));
+        target = QPrinterInfo::printerInfo(QString::fromStdString(it->second));
         if (target.isNull()) {
             complain("imprimir", "a impressora \"" + it->second + "\" não existe.");
             return 1;
@@ -68,7 +68,7 @@ int ofx::tool::imprimir(int argc, char** argv, const Args& args)
         return 1;
 
     QPrinter printer(target, QPrinter::HighResolution);
-    printer.setDocName(QFileInfo(QString::fromLocal8Bit(request->positional[0].c_str())).fileName());
+    printer.setDocName(QFileInfo(QString::fromStdString(request->positional[0])).fileName());
     printer.setCopyCount(copies);
     printer.setCollateCopies(true);
     const reportengine::OutputResult printed = reportengine::printDocument(job->document, printer);

@@ -25,7 +25,7 @@ int ofx::tool::pdf(int argc, char** argv, const Args& args)
     if (!job)
         return 1;
     const reportengine::OutputResult written = reportengine::writePdf(
-        job->document, QString::fromLocal8Bit(request->positional[1].c_str()));
+        job->document, QString::fromStdString(request->positional[1]));
     if (!written.ok) {
         std::fputs((written.error.toStdString() + "\n").c_str(), stderr);
         return 1;

@@ -7,6 +7,7 @@
 #include "report/printing.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
+#include "text/paths.h"
 
 #include <QDate>
 #include <QString>
@@ -99,7 +100,7 @@ std::unique_ptr<ProposalReport> buildProposalReport(const ReportRequest& request
     auto job = std::make_unique<ProposalReport>();
     proposal::ProcessVariables vars;
     const proposal::LoadResult loaded =
-        proposal::loadProposalFile(request.positional.at(0), job->lots, job->items, vars);
+        proposal::loadProposalFile(text::pathFromUtf8(request.positional.at(0)), job->lots, job->items, vars);
     if (!loaded.ok) {
         printLoadFailure(loaded);
         return nullptr;
