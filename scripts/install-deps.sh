@@ -11,7 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core poppler-utils
   xvfb xauth x11-apps imagemagick
   libcups2-dev cups cups-client printer-driver-cups-pdf
-  dpkg-dev desktop-file-utils
+  dpkg-dev desktop-file-utils file
 )
 [ $# -gt 0 ] && PACKAGES=("$@")
 
