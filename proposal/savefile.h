@@ -10,7 +10,11 @@
 // - A target that is a symbolic link is written through: the file it points to is replaced, in
 //   its own folder, and the link stays.
 // - The new file keeps the permission bits of the file it replaces and, where the process may
-//   set them, its owner and group (Linux).
+//   set them, its owner and group (Linux); on Windows it has exactly its attributes (hidden,
+//   system, not indexed), plus archive, whatever the temporary file had.
+// - The temporary file is hidden: by its name ".<file name>.<16 hex digits>.tmp" on Linux, by
+//   its attribute on Windows. One that a save killed part-way left is removed by a later save of
+//   the same file, once it was last written ten minutes or more before that save.
 // - A file system that cannot flush a file (EINVAL, ENOTSUP: some network and FUSE mounts) does
 //   not fail the save; any other flush error does.
 // - A folder in which no file may be created, holding a target the user may read and write:

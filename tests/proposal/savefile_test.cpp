@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -71,6 +80,108 @@ TEST(SaveFile, CreatesANewTarget)
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(readFile(dir.file("nova.TXT")), p.write());
 }
+
+// A save cut short (the program killed) leaves its temporary file behind; the next save of the
+// same file removes it, and nothing else: not another file's, not a name of another pattern, not
+// a folder, not one a running save may still be writing.
+TEST(SaveFile, RemovesTheTemporaryFilesOfSavesCutShort)
+{
+    using std::chrono::minutes;
+    TempDir dir;
+    const fs::path target = dir.file("proposta.TXT");
+    ASSERT_TRUE(writeFile(target, original));
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    struct Leftover {
+        const char* name;
+        minutes age;
+        bool removed;
+        bool folder = false;
+    };
+    // Names differ in more than case: Windows' folders do not tell case apart.
+    const Leftover leftovers[] = {
+        {".proposta.TXT.0123456789abcdef.tmp", minutes(60), true},
+        {".proposta.TXT.fedcba9876543210.tmp", minutes(11), true},
+        {".proposta.TXT.00000000000000ff.tmp", minutes(5), false},  // a save may still be writing it
+        {".proposta.TXT.00000000000000fe.tmp", minutes(60), false, true},
+        {".outra.TXT.0123456789abcdef.tmp", minutes(60), false},
+        {".proposta.TXT.bak.0123456789abcdef.tmp", minutes(60), false},
+        {".proposta.TXT.0123456789abcde.tmp", minutes(60), false},
+        {".proposta.TXT.0123456789abcdef0.tmp", minutes(60), false},
+        {".proposta.TXT.ABCDEF0123456789.tmp", minutes(60), false},
+        {".proposta.TXT.0123456789abcdeg.tmp", minutes(60), false},
+        {".proposta.TXT.1111111111111111.TMP", minutes(60), false},
+        {".proposta.TXT.2222222222222222", minutes(60), false},
+        {".proposta.TXT.3333333333333333.tmp.bak", minutes(60), false},
+        {"proposta.TXT.4444444444444444.tmp", minutes(60), false},
+    };
+    std::vector<std::string> kept{"proposta.TXT"};
+    for (const Leftover& l : leftovers) {
+        const fs::path p = dir.file(l.name);
+        if (l.folder)
+            ASSERT_TRUE(fs::create_directory(p));
+        else
+            ASSERT_TRUE(writeFile(p, "A|1|meio"));
+#ifdef _WIN32
+        // The MinGW run-time sets no time on a folder: there, a new one is kept for its age alone.
+        if (!l.folder)
+#endif
+            fs::last_write_time(p, now - l.age);
+        if (!l.removed)
+            kept.push_back(l.name);
+    }
+    std::sort(kept.begin(), kept.end());
+
+    const SaveResult r = saveBytesFile(target, "Lote;Marca\r\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(filesIn(dir.path()), kept);
+    EXPECT_EQ(readFile(target), "Lote;Marca\r\n");
+}
+
+#ifdef _WIN32
+// The temporary file is hidden while it is written, so that one a save cut short leaves stays
+// out of sight; the saved file has the attributes of the file it replaced (a hidden temporary
+// file leaves no hidden proposal), and a new file none but archive.
+TEST(SaveFile, KeepsTheAttributesOfTheReplacedFile)
+{
+    constexpr DWORD looked = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    struct Case {
+        const char* name;
+        bool exists;
+        DWORD before;
+        DWORD after;
+    };
+    const Case cases[] = {
+        {"visible stays visible", true, FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_ARCHIVE},
+        {"hidden stays hidden", true, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE},
+        {"hidden system file stays so", true, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+        {"a new file is visible", false, 0, FILE_ATTRIBUTE_ARCHIVE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path target = dir.file("proposta.TXT");
+        if (c.exists) {
+            ASSERT_TRUE(writeFile(target, original));
+            ASSERT_TRUE(::SetFileAttributesW(target.c_str(), c.before));
+        }
+        DWORD whileWritten = INVALID_FILE_ATTRIBUTES;
+        SaveOptions options;
+        options.wrapSink = [&](ByteSink&) -> std::unique_ptr<ByteSink> {
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                if (entry.path().filename().string().starts_with(".proposta.TXT."))
+                    whileWritten = ::GetFileAttributesW(entry.path().c_str());
+            return nullptr;
+        };
+        const SaveResult r = saveBytesFile(target, "Lote;Marca\r\n", options);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_NE(whileWritten, INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(whileWritten & FILE_ATTRIBUTE_HIDDEN);
+        EXPECT_EQ(::GetFileAttributesW(target.c_str()) & looked, c.after);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"proposta.TXT"});
+    }
+}
+#endif
 
 // A sink that forwards the first `room` bytes to the file and then fails, as a full disk does.
 class FullDisk : public ByteSink {
