@@ -19,7 +19,7 @@
 # --tool    command that runs ofertix-tool; it gets the saved file's path as the program sees it
 # --timeout the longest wait for any one window or file (default 30 s; Wine's first start is slow)
 # The display: $DISPLAY when set, else an Xvfb of its own (1366x768, no TCP) on a free number.
-# Typed text is ASCII only: accented characters come out garbled through xdotool under Wine.
+# Paths with characters beyond ASCII are pasted (Ctrl+V) rather than typed, and need xclip.
 set -uo pipefail
 
 START_CMD=""
@@ -47,6 +47,7 @@ TITLE_DIALOGS='^(Confirmar|Confirm|Aten.*o|Warning|Erro|Error|Informa.*o|Informa
 
 XVFB_PID=""
 APP_PID=""
+CLIP_PID=""  # xclip serving the text to paste
 SHOT_NO=0
 SEL_WIN=""
 ENTRY_WIN=""
@@ -104,6 +105,7 @@ fail() {
 }
 
 cleanup() {
+    [[ -z $CLIP_PID ]] || kill "$CLIP_PID" 2>/dev/null
     if [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; then
         kill -TERM -- "-$APP_PID" 2>/dev/null
         for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.3; done
@@ -169,7 +171,28 @@ focus() {
 }
 
 keys() { xdo key --clearmodifiers --delay 80 "$@"; sleep 0.3; }
-type_text() { xdo type --clearmodifiers --delay 40 -- "$1"; sleep 0.3; }
+
+# Text goes in as typed keys when it is plain ASCII. Other characters (a folder named "João")
+# come out garbled through xdotool's remapped keys under Wine: such text is put on the
+# clipboard and pasted with Ctrl+V instead, still a real key press in the field.
+type_text() {
+    if ! LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+        xdo type --clearmodifiers --delay 40 -- "$1"
+        sleep 0.3
+        return
+    fi
+    command -v xclip >/dev/null || fail "\"$1\" tem caracteres fora do ASCII: é colado pela área de transferência, que precisa do xclip (bash scripts/install-deps.sh xclip)"
+    [[ -z $CLIP_PID ]] || kill "$CLIP_PID" 2>/dev/null
+    printf '%s' "$1" >"$SHOTS/.colar.txt"
+    xclip -quiet -selection clipboard -i "$SHOTS/.colar.txt" >/dev/null 2>&1 &
+    CLIP_PID=$!
+    local deadline=$((SECONDS + 5))
+    until [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; do
+        ((SECONDS < deadline)) || fail "a área de transferência não recebeu o texto a colar"
+        sleep 0.1
+    done
+    keys ctrl+v
+}
 
 # Answers the program's message dialogs until none comes for `quiet` seconds, or until the one
 # named by `last` (a title) was answered. Each answered with Enter (its default button: "Sim" or
@@ -243,7 +266,7 @@ import_file() {
     keys ctrl+a
     type_text "$path"
     shot caminho-digitado
-    say "Caminho digitado: $path"
+    say "Caminho informado: $path"
     keys ctrl+i
     ENTRY_WIN=$(wait_window "$TITLE_MAIN" "de lançamento da proposta" "$SEL_WIN") || exit 1
     focus "$ENTRY_WIN"
