@@ -106,9 +106,11 @@ fail() {
 
 cleanup() {
     [[ -z $CLIP_PID ]] || kill "$CLIP_PID" 2>/dev/null
-    if [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null; then
+    # The program's session: under Wine also the helper processes it started (explorer.exe,
+    # services.exe...), which may outlive the program itself.
+    if [[ -n $APP_PID ]] && kill -0 -- "-$APP_PID" 2>/dev/null; then
         kill -TERM -- "-$APP_PID" 2>/dev/null
-        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.3; done
+        for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 -- "-$APP_PID" 2>/dev/null || break; sleep 0.3; done
         kill -KILL -- "-$APP_PID" 2>/dev/null
     fi
     if [[ -n $XVFB_PID ]]; then
