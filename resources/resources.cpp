@@ -1,5 +1,7 @@
 #include "resources/resources.h"
 
+#include "fonts/bundledfonts.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -384,6 +386,7 @@ QImage banner(int width, int height)
     p.restore();
 
     const qreal textLeft = margin * 2 + 4 + logo;
+    fonts::loadBundledFonts();
     QFont name(QStringLiteral("DejaVu Sans"));
     name.setBold(true);
     name.setPixelSize(int(height * 0.42));
@@ -503,6 +506,7 @@ QString versionText()
 QFont programFont()
 {
     static const QFont font = [] {
+        fonts::loadBundledFonts();
         const QStringList families = QFontDatabase::families();
         QString family = QStringLiteral("Sans Serif");
         for (const char* candidate : {"Tahoma", "Liberation Sans", "DejaVu Sans"}) {

@@ -1,6 +1,7 @@
 #include "reportengine/textengine.h"
 
 #include "reportengine/document.h"
+#include "fonts/bundledfonts.h"
 
 #include <QPainter>
 #include <QPen>
@@ -81,6 +82,7 @@ const TextStyle& FontCache::style(const FontDesc& desc)
 void installFontSubstitutions()
 {
     static const bool done = [] {
+        fonts::loadBundledFonts();
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         return true;
     }();
