@@ -3,15 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,11 +86,191 @@ fs::path sourceFile(std::string_view relative)
     return fs::path(OFX_TESTS_SOURCE_DIR) / std::string(relative);
 }
 
+namespace {
+
+// What a program wrote to a capture file; nothing when it never opened it.
+std::string captured(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
 #ifdef _WIN32
+
+std::wstring utf16(std::string_view utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+    return out;
+}
+
+// One argument of a command line as the C run-time's parser (and CommandLineToArgvW) splits it:
+// quoted when it holds blanks or quotes or is empty; inside the quotes a quote is escaped with a
+// backslash, and backslashes are doubled where they come before a quote (also the closing one).
+std::wstring quotedArgument(const std::wstring& arg)
+{
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring out = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        out += c;
+        backslashes = 0;
+    }
+    out.append(2 * backslashes, L'\\');
+    return out + L'"';
+}
+
+HANDLE inheritableFile(const wchar_t* name, bool write)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    return ::CreateFileW(name, write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                         write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+#endif
+
+}  // namespace
+
+#ifdef _WIN32
+
+ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& arguments)
+{
+    ProgramRun run;
+    TempDir capture;
+    // The program's own name is taken as it stands, up to the closing quote: no escapes there.
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    for (const std::string& arg : arguments)
+        commandLine += L" " + quotedArgument(utf16(arg));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritableFile(L"NUL", false);
+    startup.hStdOutput = inheritableFile(capture.file("out").c_str(), true);
+    startup.hStdError = inheritableFile(capture.file("err").c_str(), true);
+    PROCESS_INFORMATION process{};
+    const bool started = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                          nullptr, &startup, &process);
+    const DWORD error = ::GetLastError();
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+    if (!started) {
+        run.err = "could not start " + program.string() + ": Windows error " + std::to_string(error);
+        return run;
+    }
+    if (!process.hProcess) {
+        // Wine starts a Linux program (one in Z:\usr\bin, say) this way: there is no process to
+        // wait for, so neither its end nor its exit code can be known.
+        if (process.hThread)
+            ::CloseHandle(process.hThread);
+        run.err = "started " + program.string() + " without a process to wait for (a Linux program under Wine?)";
+        return run;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (::GetExitCodeProcess(process.hProcess, &code))
+        run.exit = static_cast<int>(code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    run.out = captured(capture.file("out"));
+    run.err = captured(capture.file("err"));
+    return run;
+}
+
+fs::path findProgram(std::string_view name)
+{
+    const wchar_t* path = ::_wgetenv(L"PATH");
+    std::wstring folders = path ? path : L"";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(L';', start);
+        if (end == std::wstring::npos)
+            end = folders.size();
+        const fs::path folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (folder.empty())
+            continue;
+        for (const char* extension : {"", ".exe"}) {
+            const fs::path candidate = folder / (std::string(name) + extension);
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec))
+                return candidate;
+        }
+    }
+    return {};
+}
 
 bool ranAsUnprivileged() { return false; }
 
 #else
+
+ProgramRun runProgram(const fs::path& program, const std::vector<std::string>& arguments)
+{
+    ProgramRun run;
+    TempDir capture;
+    const fs::path out = capture.file("out"), err = capture.file("err");
+    std::vector<std::string> texts{program.string()};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& t : texts)
+        argv.push_back(t.data());
+    argv.push_back(nullptr);
+
+    ::posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::pid_t child = -1;
+    const int failure = ::posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (failure != 0) {
+        run.err = "could not start " + program.string() + ": " + std::strerror(failure);
+        return run;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            run.err = "lost the process of " + program.string();
+            return run;
+        }
+    }
+    if (WIFEXITED(status))
+        run.exit = WEXITSTATUS(status);
+    run.out = captured(out);
+    run.err = captured(err);
+    return run;
+}
+
+fs::path findProgram(std::string_view name)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        // An empty entry stands for the working folder.
+        const fs::path folder = end == start ? fs::path(".") : fs::path(folders.substr(start, end - start));
+        start = end + 1;
+        const fs::path candidate = folder / std::string(name);
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
 
 bool ranAsUnprivileged()
 {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ofx::test {
 
@@ -37,4 +38,32 @@ std::filesystem::path sourceFile(std::string_view relative);
 // else, and on Windows, it returns false and the test goes on in this process.
 bool ranAsUnprivileged();
 
+// A program run to its end, with its standard output and error.
+struct ProgramRun {
+    int exit = -1;  // -1: it could not start, or (POSIX) a signal ended it
+    std::string out, err;
+};
+
+// Runs program directly, without a shell, with these arguments (UTF-8), its standard input empty
+// and its standard output and error captured. When it cannot start, err says why.
+ProgramRun runProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments);
+
+// The program name found in a folder of PATH, as the shell would find it; empty when there is
+// none. On Windows both name and name.exe are tried in each folder.
+std::filesystem::path findProgram(std::string_view name);
+
 }  // namespace ofx::test
+
+// Begins a test that needs the program name found on PATH (poppler's pdftotext, say). Without it
+// the test fails, except on Windows, where poppler is seldom installed: there it is skipped.
+#ifdef _WIN32
+#define OFX_REQUIRE_PROGRAM(name)                  \
+    if (!::ofx::test::findProgram(name).empty()) { \
+    } else                                         \
+        GTEST_SKIP() << (name) << " is not on PATH, as is usual on Windows"
+#else
+#define OFX_REQUIRE_PROGRAM(name)                  \
+    if (!::ofx::test::findProgram(name).empty()) { \
+    } else                                         \
+        FAIL() << (name) << " is not on PATH: this test cannot run without it"
+#endif
