@@ -7,45 +7,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace ofx::test::files;
+using ofx::test::ProgramRun;
 using ofx::test::readFile;
 using ofx::test::TempDir;
 using ofx::test::writeFile;
 
-struct ToolRun {
-    int exit = -1;
-    std::string out, err;
-};
-
-std::string shellQuoted(const std::string& s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun run(const TempDir& dir, const std::vector<std::string>& args)
-{
-    std::string command = shellQuoted(OFX_TOOL);
-    for (const std::string& a : args)
-        command += " " + shellQuoted(a);
-    command += " >" + shellQuoted(dir.file("stdout").string()) + " 2>" + shellQuoted(dir.file("stderr").string());
-    const int status = std::system(command.c_str());
-    ToolRun r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(dir.file("stdout"));
-    r.err = readFile(dir.file("stderr"));
-    return r;
-}
+ProgramRun run(const std::vector<std::string>& args) { return ofx::test::runProgram(OFX_TOOL, args); }
 
 std::string csv(std::initializer_list<std::string_view> rows)
 {
@@ -76,7 +50,7 @@ TEST(ToolExportarImportar, TheExportImportedAgainWritesWhatRegravarWrites)
         TempDir dir;
         const fs::path p = dir.file("p.TXT");
         ASSERT_TRUE(writeFile(p, proposal(flag)));
-        ToolRun r = run(dir, {"exportar", p.string(), dir.file("itens.csv").string()});
+        ProgramRun r = run({"exportar", p.string(), dir.file("itens.csv").string()});
         ASSERT_EQ(r.exit, 0) << r.err;
         EXPECT_EQ(r.out + r.err, "");
         EXPECT_EQ(readFile(dir.file("itens.csv")),
@@ -85,10 +59,10 @@ TEST(ToolExportarImportar, TheExportImportedAgainWritesWhatRegravarWrites)
                   "1;2;Papel A4;RESMA;1500,5000;;;;\r\n"
                   "2;3;Detergente;FR;3,0000;Ypê;1,9900;7,5000;5,9700\r\n");
 
-        r = run(dir, {"importar", p.string(), dir.file("itens.csv").string(), dir.file("saida.TXT").string()});
+        r = run({"importar", p.string(), dir.file("itens.csv").string(), dir.file("saida.TXT").string()});
         ASSERT_EQ(r.exit, 0) << r.err;
         EXPECT_EQ(r.out, "Nenhum item foi alterado.\n");
-        ASSERT_EQ(run(dir, {"regravar", p.string(), dir.file("regravado.TXT").string()}).exit, 0);
+        ASSERT_EQ(run({"regravar", p.string(), dir.file("regravado.TXT").string()}).exit, 0);
         EXPECT_EQ(readFile(dir.file("saida.TXT")), readFile(dir.file("regravado.TXT")));
     }
 }
@@ -112,7 +86,7 @@ TEST(ToolExportarImportar, SpreadsheetsAsTheySaveImportTheSameValues)
         SCOPED_TRACE(bytes);
         ASSERT_TRUE(writeFile(dir.file("planilha.csv"), bytes));
         fs::remove(dir.file("saida.TXT"));
-        const ToolRun r = run(dir, {"importar", p.string(), dir.file("planilha.csv").string(), dir.file("saida.TXT").string()});
+        const ProgramRun r = run({"importar", p.string(), dir.file("planilha.csv").string(), dir.file("saida.TXT").string()});
         ASSERT_EQ(r.exit, 0) << r.err;
         EXPECT_EQ(r.out, "2 itens foram alterados.\n");
         written.push_back(readFile(dir.file("saida.TXT")));
@@ -158,8 +132,8 @@ TEST(ToolExportarImportar, RefusalsExitOneWithoutSaida)
         TempDir dir;
         ASSERT_TRUE(writeFile(dir.file("p.TXT"), proposal(c.flag)));
         ASSERT_TRUE(writeFile(dir.file("planilha.csv"), c.csv));
-        const ToolRun r = run(dir, {"importar", dir.file("p.TXT").string(), dir.file("planilha.csv").string(),
-                                    dir.file("saida.TXT").string()});
+        const ProgramRun r = run({"importar", dir.file("p.TXT").string(), dir.file("planilha.csv").string(),
+                                  dir.file("saida.TXT").string()});
         EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(r.out, "");
@@ -174,19 +148,34 @@ TEST(ToolExportarImportar, FilesThatCannotBeReadOrWrittenAndBadUsage)
     ASSERT_TRUE(writeFile(p, proposal("0")));
     const std::string missing = dir.file("não existe").string();
 
-    ToolRun r = run(dir, {"importar", p, missing + ".csv", dir.file("saida.TXT").string()});
+    ProgramRun r = run({"importar", p, missing + ".csv", dir.file("saida.TXT").string()});
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.err, "Não foi possível ler a planilha \"" + missing + ".csv\".\n");
-    r = run(dir, {"exportar", p, missing + "/itens.csv"});
+    r = run({"exportar", p, missing + "/itens.csv"});
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.err, "Não foi possível gravar na pasta \"" + missing + "\": a pasta não existe.\n");
-    r = run(dir, {"exportar", missing + ".TXT", dir.file("itens.csv").string()});
+    r = run({"exportar", missing + ".TXT", dir.file("itens.csv").string()});
     EXPECT_EQ(r.exit, 1);
     EXPECT_NE(r.err.find("Não foi possível abrir o arquivo"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(dir.file("saida.TXT")));
     EXPECT_FALSE(fs::exists(dir.file("itens.csv")));
 
-    EXPECT_EQ(run(dir, {"exportar", p}).err, "Uso: ofertix-tool exportar ARQUIVO SAIDA.csv\n");
-    EXPECT_EQ(run(dir, {"importar", p, p}).exit, 2);
-    EXPECT_EQ(run(dir, {"importar", p, p}).err, "Uso: ofertix-tool importar ARQUIVO PLANILHA.csv SAIDA\n");
+    EXPECT_EQ(run({"exportar", p}).err, "Uso: ofertix-tool exportar ARQUIVO SAIDA.csv\n");
+    EXPECT_EQ(run({"importar", p, p}).exit, 2);
+    EXPECT_EQ(run({"importar", p, p}).err, "Uso: ofertix-tool importar ARQUIVO PLANILHA.csv SAIDA\n");
+}
+
+// A file name reaches the tool as written, quotes, blanks, backslashes and letters outside any
+// 8-bit code page included, and comes back in its message.
+TEST(ToolExportarImportar, FileNamesReachTheToolAndItsMessagesAsWritten)
+{
+    TempDir dir;
+    const std::string p = dir.file("p.TXT").string();
+    ASSERT_TRUE(writeFile(p, proposal("0")));
+    for (const std::string name : {R"(a "b" c)", R"(barras\\"e \"aspas\")", R"(fim com barra\)", "", "ação Ω ✓\tfim"}) {
+        SCOPED_TRACE(name);
+        const ProgramRun r = run({"importar", p, name, dir.file("saida.TXT").string()});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(r.err, "Não foi possível ler a planilha \"" + name + "\".\n");
+    }
 }

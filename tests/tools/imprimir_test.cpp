@@ -8,13 +8,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using ofx::test::pdfFacts;
 using ofx::test::pdfText;
+using ofx::test::ProgramRun;
 using ofx::test::readFile;
 using ofx::test::sameText;
 using ofx::test::TempDir;
@@ -25,18 +28,21 @@ using ofx::test::writeFile;
     if (const auto why = ofx::test::useTestCupsServer())                      \
         GTEST_SKIP() << "sem o servidor CUPS de teste: " << *why
 
-struct ToolRun {
-    int exit = -1;
-    std::string err;
-};
+using Arguments = std::vector<std::string>;
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
-
-ToolRun tool(const TempDir& dir, const std::string& arguments)
+ProgramRun tool(const std::string& command, const std::string& file, const Arguments& options = {})
 {
-    const fs::path err = dir.file("stderr");
-    const int status = std::system(("'" OFX_TOOL "' " + arguments + " 2>" + q(err)).c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err)};
+    Arguments arguments{command, file};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return ofx::test::runProgram(OFX_TOOL, arguments);
+}
+
+std::string joined(const Arguments& arguments)
+{
+    std::string out;
+    for (const std::string& a : arguments)
+        out += (out.empty() ? "" : " ") + a;
+    return out;
 }
 
 // A bidding process of three lots of a hundred items each, some descriptions on two lines.
@@ -77,26 +83,30 @@ TEST(ToolImprimir, PrintsThePdfCommandsReportOnA4Landscape)
     struct Case {
         const char* file;
         const char* printer;  // "" for the default one
-        const char* options;
+        Arguments options;
     } cases[] = {
-        {"exemplo.TXT", "", ""},
-        {"exemplo.TXT", "ofertix-margens", "--timbrado --ordem DS_ITEM --validade 10/04/2024 --obs 'Sem frete'"},
-        {"trezentos.TXT", "ofertix-pdf", ""},
-        {"trezentos.TXT", "ofertix-margens", ""},
+        {"exemplo.TXT", "", {}},
+        {"exemplo.TXT", "ofertix-margens", {"--timbrado", "--ordem", "DS_ITEM", "--validade", "10/04/2024", "--obs", "Sem frete"}},
+        {"trezentos.TXT", "ofertix-pdf", {}},
+        {"trezentos.TXT", "ofertix-margens", {}},
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " " + c.printer + " " + c.options);
+        SCOPED_TRACE(std::string(c.file) + " " + c.printer + " " + joined(c.options));
         // Each job under a name of its own, as the printer names its file after the job.
         const std::string title = "impresso-" + std::to_string(++n) + "-" + c.file;
         fs::copy_file(dir.file(c.file), dir.file(title));
         const fs::path reference = dir.file(title + ".pdf");
-        ToolRun r = tool(dir, "pdf " + q(dir.file(title)) + " " + q(reference) + " " + c.options);
+        Arguments options{reference.string()};
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        ProgramRun r = tool("pdf", dir.file(title).string(), options);
         ASSERT_EQ(r.exit, 0) << r.err;
 
         const std::string printer = *c.printer ? c.printer : "ofertix-pdf";
-        r = tool(dir, "imprimir " + q(dir.file(title)) + " " + c.options +
-                          (*c.printer ? std::string(" --impressora ") + c.printer : std::string()));
+        options = c.options;
+        if (*c.printer)
+            options.insert(options.end(), {"--impressora", c.printer});
+        r = tool("imprimir", dir.file(title).string(), options);
         ASSERT_EQ(r.exit, 0) << r.err;
         const fs::path printed = waitForPrintedPdf(printer, title);
         ASSERT_FALSE(printed.empty());
@@ -119,13 +129,18 @@ TEST(ToolImprimir, KeepsTheReportInsideThePrintableArea)
     TempDir dir;
     const fs::path in = dir.file("margens.TXT");
     ASSERT_TRUE(writeFile(in, readFile(OFX_EXAMPLE)));
-    ToolRun r = tool(dir, "imprimir " + q(in) + " --impressora ofertix-margens");
+    ProgramRun r = tool("imprimir", in.string(), {"--impressora", "ofertix-margens"});
     ASSERT_EQ(r.exit, 0) << r.err;
     const fs::path printed = waitForPrintedPdf("ofertix-margens", "margens.TXT");
     ASSERT_FALSE(printed.empty());
     const auto facts = pdfFacts(printed);
-    const std::string boxes =
-        ofx::test::shellOutput("pdftotext -bbox " + q(printed) + " - | grep '<word'");
+    const ProgramRun html = ofx::test::runProgram(ofx::test::findProgram("pdftotext"), {"-bbox", printed.string(), "-"});
+    ASSERT_EQ(html.exit, 0) << html.err;
+    std::string boxes;  // the lines of the words
+    std::istringstream lines(html.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("<word") != std::string::npos)
+            boxes += line + "\n";
     ASSERT_FALSE(boxes.empty());
     double xMin = 1e9, yMin = 1e9, xMax = 0, yMax = 0;
     for (size_t at = 0; (at = boxes.find("<word", at)) != std::string::npos; ++at) {
@@ -146,9 +161,9 @@ TEST(ToolImprimir, TwoCopiesGiveTheReportTwice)
     TempDir dir;
     const fs::path in = dir.file("copias.TXT");
     ASSERT_TRUE(writeFile(in, readFile(OFX_EXAMPLE)));
-    ToolRun r = tool(dir, "pdf " + q(in) + " " + q(dir.file("copias.pdf")));
+    ProgramRun r = tool("pdf", in.string(), {dir.file("copias.pdf").string()});
     ASSERT_EQ(r.exit, 0) << r.err;
-    r = tool(dir, "imprimir " + q(in) + " --copias 2");
+    r = tool("imprimir", in.string(), {"--copias", "2"});
     ASSERT_EQ(r.exit, 0) << r.err;
     const fs::path printed = waitForPrintedPdf("ofertix-pdf", "copias.TXT");
     ASSERT_FALSE(printed.empty());
@@ -166,30 +181,36 @@ TEST(ToolImprimir, RefusesMissingPrintersFilesThatDoNotLoadAndBadUsage)
     const fs::path in = dir.file("proposta.TXT");
     ASSERT_TRUE(writeFile(in, readFile(OFX_EXAMPLE)));
     struct Case {
-        std::string arguments;
+        std::string file;
+        Arguments options;
         int exit;
         const char* message;
     } cases[] = {
-        {q(in) + " --impressora nenhuma", 1, "ofertix-tool imprimir: a impressora \"nenhuma\" não existe."},
-        {q(in) + " --impressora ofertix-recusa", 1, "impressora \"ofertix-recusa\" não aceitou o trabalho"},
-        {q(dir.file("falta.TXT")), 1, ""},
-        {q(in) + " --copias 0", 2, "o número de cópias deve ser de 1 a 999, não \"0\"."},
-        {q(in) + " --copias 2x", 2, "o número de cópias deve ser de 1 a 999"},
-        {q(in) + " --impressora", 2, "falta o valor de --impressora."},
-        {q(in) + " --ordem NO_LOTE", 2, "a ordem deve ser CD_ITEM, CD_LCTO ou DS_ITEM"},
-        {q(in) + " " + q(in), 2, "informe um único arquivo de proposta."},
+        {in.string(), {"--impressora", "nenhuma"}, 1, "ofertix-tool imprimir: a impressora \"nenhuma\" não existe."},
+        {in.string(), {"--impressora", "ofertix-recusa"}, 1, "impressora \"ofertix-recusa\" não aceitou o trabalho"},
+        {dir.file("falta.TXT").string(), {}, 1, ""},
+        {in.string(), {"--copias", "0"}, 2, "o número de cópias deve ser de 1 a 999, não \"0\"."},
+        {in.string(), {"--copias", "2x"}, 2, "o número de cópias deve ser de 1 a 999"},
+        {in.string(), {"--impressora"}, 2, "falta o valor de --impressora."},
+        {in.string(), {"--ordem", "NO_LOTE"}, 2, "a ordem deve ser CD_ITEM, CD_LCTO ou DS_ITEM"},
+        {in.string(), {in.string()}, 2, "informe um único arquivo de proposta."},
     };
     for (const Case& c : cases) {
-        const ToolRun r = tool(dir, "imprimir " + c.arguments);
-        EXPECT_EQ(r.exit, c.exit) << c.arguments << "\n" << r.err;
+        const ProgramRun r = tool("imprimir", c.file, c.options);
+        EXPECT_EQ(r.exit, c.exit) << c.file << " " << joined(c.options) << "\n" << r.err;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_FALSE(r.err.empty()) << c.arguments;
+        EXPECT_FALSE(r.err.empty()) << c.file << " " << joined(c.options);
     }
 
-    // No printing system at all.
-    const std::string none = "CUPS_SERVER=" + dir.file("sem-cups.sock").string() + " ";
-    const fs::path err = dir.file("stderr");
-    const int status = std::system((none + "'" OFX_TOOL "' imprimir " + q(in) + " 2>" + q(err)).c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_EQ(readFile(err), "ofertix-tool imprimir: não há nenhuma impressora instalada.\n");
+    // No printing system at all: the tool, and only it, is pointed at a server that is not there.
+    const char* server = std::getenv("CUPS_SERVER");
+    const std::string testServer = server ? server : "";
+    ::setenv("CUPS_SERVER", dir.file("sem-cups.sock").c_str(), 1);
+    const ProgramRun none = tool("imprimir", in.string());
+    if (server)
+        ::setenv("CUPS_SERVER", testServer.c_str(), 1);
+    else
+        ::unsetenv("CUPS_SERVER");
+    EXPECT_EQ(none.exit, 1);
+    EXPECT_EQ(none.err, "ofertix-tool imprimir: não há nenhuma impressora instalada.\n");
 }

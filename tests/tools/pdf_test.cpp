@@ -4,36 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using ofx::test::ProgramRun;
 using ofx::test::readFile;
 using ofx::test::TempDir;
 using ofx::test::writeFile;
 
-struct ToolRun {
-    int exit = -1;
-    std::string err;
-};
-
-ToolRun run(const TempDir& dir, const std::string& arguments)
+ProgramRun pdf(std::vector<std::string> args)
 {
-    const fs::path err = dir.file("stderr");
-    const std::string command = "'" OFX_TOOL "' pdf " + arguments + " 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(err)};
+    args.insert(args.begin(), "pdf");
+    return ofx::test::runProgram(OFX_TOOL, args);
 }
 
-std::string q(const fs::path& p) { return "'" + p.string() + "'"; }
-
-std::string text(const TempDir& dir, const fs::path& pdf)
+std::string text(const TempDir& dir, const fs::path& file)
 {
     const fs::path out = dir.file("texto.txt");
-    const std::string command = "pdftotext -layout " + q(pdf) + " " + q(out);
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const ProgramRun r = ofx::test::runProgram(ofx::test::findProgram("pdftotext"), {"-layout", file.string(), out.string()});
+    EXPECT_EQ(r.exit, 0) << r.err;
     // One blank between words and none at line ends, so that expectations do not depend on
     // column widths.
     std::string squeezed;
@@ -63,12 +55,13 @@ const std::string proposalFile =
 
 TEST(ToolPdf, WritesTheReportAsPrintingRightAfterOpeningMakesIt)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     TempDir dir;
     const fs::path in = dir.file("proposta.txt"), out = dir.file("proposta.pdf");
     ASSERT_TRUE(writeFile(in, proposalFile));
     ASSERT_TRUE(writeFile(out, "antigo"));  // overwritten
 
-    const ToolRun r = run(dir, q(in) + " " + q(out));
+    const ProgramRun r = pdf({in.string(), out.string()});
     ASSERT_EQ(r.exit, 0) << r.err;
     const std::string t = text(dir, out);
     // The first lot's totals are recomputed (21 + 2), the second lot's are as read (7).
@@ -84,12 +77,12 @@ TEST(ToolPdf, WritesTheReportAsPrintingRightAfterOpeningMakesIt)
 
 TEST(ToolPdf, OptionsSetLetterheadOrderDatesAndObservations)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     TempDir dir;
     const fs::path in = dir.file("proposta.txt"), out = dir.file("proposta.pdf");
     ASSERT_TRUE(writeFile(in, proposalFile));
-    const ToolRun r = run(dir, q(in) + " " + q(out) +
-                                   " --timbrado --ordem DS_ITEM --validade 10/04/2024"
-                                   " --prazo 20/04/2024 --obs 'Entrega em até\n10 dias'");
+    const ProgramRun r = pdf({in.string(), out.string(), "--timbrado", "--ordem", "DS_ITEM", "--validade", "10/04/2024",
+                              "--prazo", "20/04/2024", "--obs", "Entrega em até\n10 dias"});
     ASSERT_EQ(r.exit, 0) << r.err;
     const std::string t = text(dir, out);
     EXPECT_EQ(t.find("Estado de Santa Catarina"), std::string::npos);
@@ -105,27 +98,29 @@ TEST(ToolPdf, RefusesFilesThatDoNotLoadAndBadArguments)
     const fs::path in = dir.file("proposta.txt"), out = dir.file("proposta.pdf");
     ASSERT_TRUE(writeFile(in, "A|000001|Item sem lote|1|1|1|UN||0|0|1|\r\n"));
     ASSERT_TRUE(writeFile(out, "antigo"));
-    ToolRun r = run(dir, q(in) + " " + q(out));
+    ProgramRun r = pdf({in.string(), out.string()});
     EXPECT_EQ(r.exit, 1);
     EXPECT_EQ(r.err.rfind("O formato do arquivo informado é inválido. Erro: ", 0), 0u) << r.err;
     EXPECT_EQ(readFile(out), "antigo");
 
     ASSERT_TRUE(writeFile(in, proposalFile));
     struct Case {
-        const char* arguments;
+        std::vector<std::string> options;
         const char* message;
     } cases[] = {
-        {"--ordem NO_LOTE", "a ordem deve ser CD_ITEM, CD_LCTO ou DS_ITEM"},
-        {"--validade 31/02/2024", "data inválida em --validade"},
-        {"--prazo", "falta o valor de --prazo"},
-        {"--cor azul", "opção desconhecida: --cor"},
+        {{"--ordem", "NO_LOTE"}, "a ordem deve ser CD_ITEM, CD_LCTO ou DS_ITEM"},
+        {{"--validade", "31/02/2024"}, "data inválida em --validade"},
+        {{"--prazo"}, "falta o valor de --prazo"},
+        {{"--cor", "azul"}, "opção desconhecida: --cor"},
     };
     for (const Case& c : cases) {
-        r = run(dir, q(in) + " " + q(out) + " " + c.arguments);
-        EXPECT_EQ(r.exit, 2) << c.arguments;
+        std::vector<std::string> args{in.string(), out.string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        r = pdf(args);
+        EXPECT_EQ(r.exit, 2) << c.options.front();
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    r = run(dir, q(in));
+    r = pdf({in.string()});
     EXPECT_EQ(r.exit, 2);
     EXPECT_NE(r.err.find("informe o arquivo da proposta e o arquivo PDF"), std::string::npos);
     EXPECT_EQ(readFile(out), "antigo");

@@ -4,40 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using ofx::test::ProgramRun;
 
-std::string shellQuoted(const std::string& s)
+ProgramRun documento(std::vector<std::string> args)
 {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-ToolRun documento(const std::vector<std::string>& args)
-{
-    ofx::test::TempDir dir;
-    std::string command = shellQuoted(OFX_TOOL_PATH) + " documento";
-    for (const auto& a : args)
-        command += " " + shellQuoted(a);
-    command += " >" + shellQuoted(dir.file("out").string()) + " 2>" + shellQuoted(dir.file("err").string());
-    const int status = std::system(command.c_str());
-    ToolRun r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = ofx::test::readFile(dir.file("out"));
-    r.err = ofx::test::readFile(dir.file("err"));
-    return r;
+    args.insert(args.begin(), "documento");
+    return ofx::test::runProgram(OFX_TOOL_PATH, args);
 }
 
 const std::string invalidCnpj = "O CNPJ informado é inválido! Verifique.\n";
@@ -65,8 +42,8 @@ TEST(ToolDocumento, AcceptsAndPrintsTheStoredForm)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const ToolRun r = documento(c.args);
-        EXPECT_EQ(r.exitCode, 0);
+        const ProgramRun r = documento(c.args);
+        EXPECT_EQ(r.exit, 0);
         EXPECT_EQ(r.out, c.stored + "\n");
         EXPECT_EQ(r.err, "");
     }
@@ -90,8 +67,8 @@ TEST(ToolDocumento, RefusesWithTheFieldsMessage)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const ToolRun r = documento(c.args);
-        EXPECT_EQ(r.exitCode, 1);
+        const ProgramRun r = documento(c.args);
+        EXPECT_EQ(r.exit, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.message);
     }
@@ -108,8 +85,8 @@ TEST(ToolDocumento, BadUsageExitsTwo)
         {"11222333000181", "11444777000161"},
     };
     for (const auto& args : cases) {
-        const ToolRun r = documento(args);
-        EXPECT_EQ(r.exitCode, 2);
+        const ProgramRun r = documento(args);
+        EXPECT_EQ(r.exit, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("Uso: ofertix-tool documento"), std::string::npos) << r.err;
     }

@@ -10,36 +10,20 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <sstream>
-#include <sys/wait.h>
+#include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using ofx::test::ProgramRun;
 using ofx::test::readFile;
 using ofx::test::TempDir;
 using ofx::test::writeFile;
 
-struct ToolRun {
-    int exit = -1;
-    std::string out, err;
-};
-
-ToolRun run(const TempDir& dir, const std::string& arguments)
-{
-    const fs::path out = dir.file("stdout"), err = dir.file("stderr");
-    const std::string command = "'" OFX_TOOL "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    ToolRun r;
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+ProgramRun run(const std::vector<std::string>& args) { return ofx::test::runProgram(OFX_TOOL, args); }
 
 std::string crlf(std::initializer_list<std::string_view> ls)
 {
@@ -80,7 +64,7 @@ TEST(Verificar, Summary)
 {
     TempDir dir;
     ASSERT_TRUE(writeFile(dir.file("p.TXT"), typicalFile));
-    const ToolRun r = run(dir, "verificar " + quoted(dir.file("p.TXT")));
+    const ProgramRun r = run({"verificar", dir.file("p.TXT").string()});
     EXPECT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, "O arquivo foi carregado.\nLotes: 2\nItens: 3\nParticipante: 00000000 - Fornecedor Exemplo\n"
                      "Documento: não informado\nModo: preço\n");
@@ -91,7 +75,7 @@ TEST(Verificar, JsonHoldsTablesAndVariables)
 {
     TempDir dir;
     ASSERT_TRUE(writeFile(dir.file("p.TXT"), typicalFile));
-    const ToolRun r = run(dir, "verificar --json " + quoted(dir.file("p.TXT")));
+    const ProgramRun r = run({"verificar", "--json", dir.file("p.TXT").string()});
     ASSERT_EQ(r.exit, 0) << r.err;
     const QJsonObject o = parse(r.out);
     EXPECT_EQ(str(o["modo"]), "preco");
@@ -203,7 +187,7 @@ TEST(Verificar, EdgeCasesOfTheFormat)
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(writeFile(dir.file("p.TXT"), c.file));
-        const ToolRun r = run(dir, "verificar --json " + quoted(dir.file("p.TXT")));
+        const ProgramRun r = run({"verificar", "--json", dir.file("p.TXT").string()});
         ASSERT_EQ(r.exit, 0) << r.err;
         c.check(parse(r.out));
     }
@@ -227,17 +211,17 @@ TEST(Verificar, InvalidFiles)
     for (const Case& c : cases) {
         TempDir dir;
         ASSERT_TRUE(writeFile(dir.file("p.TXT"), c.file));
-        const ToolRun r = run(dir, "verificar --json " + quoted(dir.file("p.TXT")));
+        const ProgramRun r = run({"verificar", "--json", dir.file("p.TXT").string()});
         EXPECT_EQ(r.exit, 1) << c.name;
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.firstLine) << c.name;
     }
     TempDir dir;
-    const ToolRun missing = run(dir, "verificar " + quoted(dir.file("nao_existe.TXT")));
+    const ProgramRun missing = run({"verificar", dir.file("nao_existe.TXT").string()});
     EXPECT_EQ(missing.exit, 1);
     EXPECT_EQ(missing.err.rfind(prefix + "Não foi possível abrir o arquivo", 0), 0u) << missing.err;
-    EXPECT_EQ(run(dir, "verificar").exit, 2);
-    EXPECT_EQ(run(dir, "verificar a b").exit, 2);
+    EXPECT_EQ(run({"verificar"}).exit, 2);
+    EXPECT_EQ(run({"verificar", "a", "b"}).exit, 2);
 }
 
 // What saving writes for the loaded file, made in this process.
@@ -262,14 +246,14 @@ TEST(Regravar, WritesAsSavingWrites)
 {
     TempDir dir;
     ASSERT_TRUE(writeFile(dir.file("p.TXT"), typicalFile));
-    const ToolRun r = run(dir, "regravar " + quoted(dir.file("p.TXT")) + " " + quoted(dir.file("saida.TXT")));
+    const ProgramRun r = run({"regravar", dir.file("p.TXT").string(), dir.file("saida.TXT").string()});
     ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_EQ(r.out, "");
     const std::string written = readFile(dir.file("saida.TXT"));
     EXPECT_EQ(written, savedBytes(typicalFile));
     EXPECT_EQ(written.substr(0, 11), "C|00000000|");
     // The rewritten file rewrites to itself.
-    const ToolRun again = run(dir, "regravar " + quoted(dir.file("saida.TXT")) + " " + quoted(dir.file("saida2.TXT")));
+    const ProgramRun again = run({"regravar", dir.file("saida.TXT").string(), dir.file("saida2.TXT").string()});
     ASSERT_EQ(again.exit, 0) << again.err;
     EXPECT_EQ(readFile(dir.file("saida2.TXT")), written);
 }
@@ -282,7 +266,7 @@ TEST(Regravar, WritesThroughALink)
     fs::create_directory(dir.file("real"));
     ASSERT_TRUE(writeFile(dir.file("real/saida.TXT"), "anterior"));
     fs::create_symlink("real/saida.TXT", dir.file("saida.TXT"));
-    const ToolRun r = run(dir, "regravar " + quoted(dir.file("p.TXT")) + " " + quoted(dir.file("saida.TXT")));
+    const ProgramRun r = run({"regravar", dir.file("p.TXT").string(), dir.file("saida.TXT").string()});
     ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("saida.TXT"))));
     EXPECT_EQ(readFile(dir.file("real/saida.TXT")), savedBytes(typicalFile));
@@ -292,19 +276,19 @@ TEST(Regravar, FailuresLeaveTheOutputAlone)
 {
     TempDir dir;
     ASSERT_TRUE(writeFile(dir.file("invalido.TXT"), crlf({"A|1|a|1|||||||"})));
-    const ToolRun invalid = run(dir, "regravar " + quoted(dir.file("invalido.TXT")) + " " + quoted(dir.file("saida.TXT")));
+    const ProgramRun invalid = run({"regravar", dir.file("invalido.TXT").string(), dir.file("saida.TXT").string()});
     EXPECT_EQ(invalid.exit, 1);
     EXPECT_EQ(invalid.err.rfind("O formato do arquivo informado é inválido. Erro: ", 0), 0u) << invalid.err;
     EXPECT_FALSE(fs::exists(dir.file("saida.TXT")));
 
     ASSERT_TRUE(writeFile(dir.file("letras.TXT"), crlf({"H|M|2025|1|3|L||0|", "A|12|a|doze|||||||"})));
     ASSERT_TRUE(writeFile(dir.file("saida.TXT"), "anterior"));
-    const ToolRun letters = run(dir, "regravar " + quoted(dir.file("letras.TXT")) + " " + quoted(dir.file("saida.TXT")));
+    const ProgramRun letters = run({"regravar", dir.file("letras.TXT").string(), dir.file("saida.TXT").string()});
     EXPECT_EQ(letters.exit, 1);
     EXPECT_EQ(letters.err, "Não é possível gravar a proposta: a quantidade \"doze\" do item 12 do lote 3 não é um número.\n");
     EXPECT_EQ(readFile(dir.file("saida.TXT")), "anterior");
 
-    EXPECT_EQ(run(dir, "regravar " + quoted(dir.file("letras.TXT"))).exit, 2);
+    EXPECT_EQ(run({"regravar", dir.file("letras.TXT").string()}).exit, 2);
 }
 
 }  // namespace
