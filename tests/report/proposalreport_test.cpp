@@ -14,9 +14,10 @@
 #include <QRegularExpression>
 #include <QString>
 
-#include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -117,14 +118,19 @@ struct Pdf {
         const reportengine::OutputResult r = reportengine::writePdf(doc, QString::fromStdString(file.string()));
         EXPECT_TRUE(r.ok) << r.error.toStdString();
     }
-    std::string run(const std::string& tool, const std::string& options = {}) const
+    // What one of poppler's programs writes for the file: pdftotext into a file, the others on
+    // their standard output.
+    std::string run(const std::string& tool, const std::string& option = {}) const
     {
+        std::vector<std::string> arguments{file.string()};
+        if (!option.empty())
+            arguments.insert(arguments.begin(), option);
         const fs::path out = dir.file(tool + ".out");
-        const std::string command =
-            tool + " " + options + " '" + file.string() + "' " +
-            (tool == "pdftotext" ? "'" + out.string() + "'" : "> '" + out.string() + "'") + " 2>/dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
-        return ofx::test::readFile(out);
+        if (tool == "pdftotext")
+            arguments.push_back(out.string());
+        const ofx::test::ProgramRun r = ofx::test::runProgram(ofx::test::findProgram(tool), arguments);
+        EXPECT_EQ(r.exit, 0) << tool << " " << option << ": " << r.err;
+        return tool == "pdftotext" ? ofx::test::readFile(out) : r.out;
     }
     QString text() const { return QString::fromStdString(run("pdftotext", "-layout")); }
     QStringList pages() const { return text().split(u'\f', Qt::SkipEmptyParts); }
@@ -179,6 +185,7 @@ void twoLots(Proposal& p)
 
 TEST(ProposalReport, EveryBandPrintsItsTexts)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     twoLots(p);
     const Pdf pdf(p.print());
@@ -209,6 +216,7 @@ TEST(ProposalReport, EveryBandPrintsItsTexts)
 
 TEST(ProposalReport, LotTotalsAndOneGrandTotal)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     twoLots(p);
     const QString text = Pdf(p.print()).text();
@@ -220,6 +228,7 @@ TEST(ProposalReport, LotTotalsAndOneGrandTotal)
 
 TEST(ProposalReport, ItemsOrderedLotFirstThenByTheChosenField)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     struct Case {
         std::string ordem;  // as the grid's header clicks leave it; empty: never clicked
         QStringList expected;
@@ -248,6 +257,7 @@ TEST(ProposalReport, ItemsOrderedLotFirstThenByTheChosenField)
 
 TEST(ProposalReport, LetterheadLeavesTheTopFifteenMillimetresToTheRule)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     for (bool timbrado : {true, false}) {
         Proposal p;
         for (int i = 1; i <= 60; ++i)  // two pages
@@ -273,6 +283,7 @@ TEST(ProposalReport, LetterheadLeavesTheTopFifteenMillimetresToTheRule)
 
 TEST(ProposalReport, ThreePagesAreNumberedOutOfThree)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     for (int i = 1; i <= 65; ++i)
         p.add({1, i, "Item", "1", 1.0, 1.0});
@@ -295,6 +306,9 @@ TEST(ProposalReport, NoItemsGivesOnePageWithPageHeaderAndFooterOnly)
 
 TEST(ProposalReport, PageIsA4LandscapeWithEmbeddedFonts)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
+    OFX_REQUIRE_PROGRAM("pdfinfo");
+    OFX_REQUIRE_PROGRAM("pdffonts");
     Proposal p;
     twoLots(p);
     const Pdf pdf(p.print());
@@ -320,6 +334,7 @@ TEST(ProposalReport, PageIsA4LandscapeWithEmbeddedFonts)
 
 TEST(ProposalReport, WrappedDescriptionGrowsTheRowInThePdf)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     twoLots(p);
     const auto pages = Pdf(p.print()).words();
@@ -342,6 +357,7 @@ TEST(ProposalReport, WrappedDescriptionGrowsTheRowInThePdf)
 // laid out as the words they hold: the same pages, the same rows in the same places.
 TEST(ProposalReport, FillBlanksTakeNoRoom)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     const auto layoutOf = [](bool filled) {
         Proposal p;
         for (int i = 1; i <= 60; ++i) {
@@ -367,6 +383,7 @@ TEST(ProposalReport, FillBlanksTakeNoRoom)
 // millimetre and a half before the "Marca" column's text starts.
 TEST(ProposalReport, JustifiedDescriptionsKeepClearOfTheBrand)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     twoLots(p);
     const auto pages = Pdf(p.print()).words();
@@ -422,6 +439,7 @@ TEST(ProposalReport, LongObservationsPushTheClosingBlockDownTogether)
 
 TEST(PrintingOperation, LastingEffectsAndRepeatedPrints)
 {
+    OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     twoLots(p);
     // The window shows lot 2 with its second item current and a price typed but not posted.
