@@ -261,6 +261,9 @@ TEST(Regravar, WritesAsSavingWrites)
 // regravar saves as the window does: an output that is a link gets the file it points to replaced.
 TEST(Regravar, WritesThroughALink)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, and MinGW's std::filesystem makes none";
+#else
     TempDir dir;
     ASSERT_TRUE(writeFile(dir.file("p.TXT"), typicalFile));
     fs::create_directory(dir.file("real"));
@@ -270,6 +273,7 @@ TEST(Regravar, WritesThroughALink)
     ASSERT_EQ(r.exit, 0) << r.err;
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.file("saida.TXT"))));
     EXPECT_EQ(readFile(dir.file("real/saida.TXT")), savedBytes(typicalFile));
+#endif
 }
 
 TEST(Regravar, FailuresLeaveTheOutputAlone)
