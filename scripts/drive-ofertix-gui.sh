@@ -174,6 +174,10 @@ focus() {
 
 keys() { xdo key --clearmodifiers --delay 80 "$@"; sleep 0.3; }
 
+# Selects the text of the field with the focus, so that what is typed next replaces it. Not
+# Ctrl+A: the edit box of Wine's file dialog takes it as no selection.
+select_all() { keys Home shift+End; }
+
 # Text goes in as typed keys when it is plain ASCII. Other characters (a folder named "João")
 # come out garbled through xdotool's remapped keys under Wine: such text is put on the
 # clipboard and pasted with Ctrl+V instead, still a real key press in the field.
@@ -265,7 +269,7 @@ import_file() {
     # before it in the tab order.
     focus "$SEL_WIN"
     keys shift+Tab
-    keys ctrl+a
+    select_all
     type_text "$path"
     shot caminho-digitado
     say "Caminho informado: $path"
@@ -282,7 +286,7 @@ type_participant() {
     focus "$ENTRY_WIN"
     # The focus is on the supplier's name after loading; then the document type (CNPJ kept)
     # and the document.
-    keys ctrl+a
+    select_all
     type_text "$NAME_SUPPLIER"
     keys Tab
     keys Tab
@@ -365,7 +369,7 @@ print_and_export_pdf() {
     dialog=$(click_export_button "$preview") || exit 1
     focus "$dialog"
     shot dialogo-pdf
-    keys ctrl+a
+    select_all
     type_text "$pdf"
     shot nome-pdf
     keys Return
