@@ -1,0 +1,17 @@
+# An executable's Windows resources: version information, the manifest and, with ICON, the
+# program's icon (resources/ofertix.ico, written by ofx-exporticon --ico).
+function(ofx_windows_resources target description)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "ICON" "" "")
+  set(OFX_RC_NAME ${target})
+  set(OFX_RC_DESCRIPTION "${description}")
+  set(OFX_RC_ICON "")
+  if(arg_ICON)
+    set(OFX_RC_ICON "IDI_ICON1 ICON \"${PROJECT_SOURCE_DIR}/resources/ofertix.ico\"")
+  endif()
+  set(OFX_VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${PROJECT_VERSION_TWEAK})
+  string(REPLACE "." "," OFX_VERSION_COMMAS ${OFX_VERSION4})
+  set(OFX_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${target}.manifest)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/ofertix.manifest ${OFX_RC_MANIFEST} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/resources/ofertix.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+endfunction()
