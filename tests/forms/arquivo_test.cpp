@@ -15,7 +15,9 @@
 #include "proposal/processvariables.h"
 #include "proposal/tables.h"
 #include "reportengine/reportpreview.h"
+#include "qtext/qtext.h"
 #include "text/cp1252.h"
+#include "text/paths.h"
 #include "widgets/dbtext.h"
 #include "widgets/iconbutton.h"
 #include "widgets/messagedialog.h"
@@ -24,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -137,7 +140,7 @@ std::set<std::string> namesIn(const fs::path& folder)
 {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder))
-        names.insert(e.path().filename().string());
+        names.insert(text::pathToUtf8(e.path().filename()));
     return names;
 }
 
@@ -145,9 +148,11 @@ struct Arquivo : ::testing::Test {
     void SetUp() override { proposal::processVariables().clear(); }
     void TearDown() override { close(); }
 
+    // name: UTF-8, may hold a folder ("Licitações/proposta.TXT").
     fs::path write(const std::string& name, const std::string& bytes)
     {
-        const fs::path p = dir.file(name);
+        fs::path p = dir.path() / text::pathFromUtf8(name);
+        p.make_preferred();
         fs::create_directories(p.parent_path());
         test::writeFile(p, bytes);
         return p;
@@ -158,7 +163,7 @@ struct Arquivo : ::testing::Test {
     void open(const fs::path& path)
     {
         close();
-        forms::vCaminhoArquivo = text::utf8ToCp1252(path.string());
+        forms::vCaminhoArquivo = text::pathToCp1252(path);
         w = new TFLancamentoProposta;
         test::showActive(*w);
     }
@@ -620,16 +625,17 @@ TEST_F(Arquivo, RenameAfterTheDocument)
     const Case cases[] = {
         {"CNPJ", "proposta_00000000000000.TXT", "11222333000181", "proposta_11222333000181.TXT"},
         {"document climbing out", "proposta_00000000000000.TXT", "../../../x1234", "proposta_00000000000000.TXT", true},
+        {"folder whose name has accents", "Licitações de São João/proposta_00000000000000.TXT", "11222333000181",
+         "Licitações de São João/proposta_11222333000181.TXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(dir.path() / "00000000000000");
         for (const auto& name : namesIn(dir.path()))
-            fs::remove(dir.file(name));
+            fs::remove_all(dir.path() / text::pathFromUtf8(name));
         Participant p;
         p.document = c.document;
         const fs::path path = write(c.file, proposalFile(p));
-        const std::string loadedAs = text::utf8ToCp1252(path.string());
+        const std::string loadedAs = text::pathToCp1252(path);
         {
             Dialogs loading;
             open(path);
@@ -643,8 +649,9 @@ TEST_F(Arquivo, RenameAfterTheDocument)
                                            : exported;
         EXPECT_EQ(dialogs.texts(), QStringList{success});
         EXPECT_EQ(forms::vCaminhoArquivo, loadedAs);
-        const fs::path savedAs = dir.file(c.savedAs);
-        EXPECT_EQ(namesIn(savedAs.parent_path()), std::set<std::string>{savedAs.filename().string()});
+        const fs::path savedAs = (dir.path() / text::pathFromUtf8(c.savedAs)).make_preferred();
+        const std::set<std::string> onlySaved{text::pathToUtf8(savedAs.filename())};
+        EXPECT_EQ(namesIn(savedAs.parent_path()), onlySaved);
         EXPECT_EQ(reload(savedAs)->vars.vCpfCnpj, c.document);
 
         // A second save writes where the proposal now is, and nowhere else.
@@ -652,7 +659,7 @@ TEST_F(Arquivo, RenameAfterTheDocument)
         Dialogs again;
         QTest::mouseClick(w->bbtSalvar, Qt::LeftButton);
         EXPECT_EQ(again.texts(), QStringList{success});
-        EXPECT_EQ(namesIn(savedAs.parent_path()), std::set<std::string>{savedAs.filename().string()});
+        EXPECT_EQ(namesIn(savedAs.parent_path()), onlySaved);
         EXPECT_EQ(reload(savedAs)->brandOf(3), "Segunda");
 
         // Printing offers the PDF beside the proposal, under its current name.
@@ -660,7 +667,7 @@ TEST_F(Arquivo, RenameAfterTheDocument)
         QTest::mouseClick(w->bbtImprimir, Qt::LeftButton);
         ASSERT_EQ(preview.shown.size(), 1u);
         fs::path pdf = savedAs;
-        EXPECT_EQ(preview.shown[0].pdfPath, QString::fromStdString(pdf.replace_extension(".pdf").string()));
+        EXPECT_EQ(preview.shown[0].pdfPath, qtext::pathText(pdf.replace_extension(".pdf")));
     }
 }
 
@@ -839,7 +846,12 @@ TEST_F(Arquivo, ReadOnlyFolderKeepsTheFile)
     w->bbtSalvarClick();
     EXPECT_TRUE(again.endedWithSuccess()) << again.texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"proposta.TXT"});
+#ifdef _WIN32
+    // Windows keeps no permission bits, only the read-only attribute, which was taken off above.
+    EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+#else
     EXPECT_EQ(fs::status(path).permissions(), readOnly | fs::perms::owner_write);
+#endif
     EXPECT_EQ(reload(path)->brandOf(1), "Nova");
 }
 
@@ -1279,7 +1291,7 @@ TEST_F(Arquivo, SpreadsheetExportAndImportThroughTheWindow)
 
     choose = csv;
     QTest::mouseClick(w->bbtExportarPlanilha, Qt::LeftButton);
-    EXPECT_EQ(dialogFolder, QString::fromStdString(dir.path().string()));
+    EXPECT_EQ(QDir::toNativeSeparators(dialogFolder), qtext::pathText(dir.path()));
     ASSERT_TRUE(fs::exists(csv));
     const std::string exportedCsv = test::readFile(csv);
     EXPECT_EQ(exportedCsv.substr(0, 3), "\xEF\xBB\xBF");

@@ -3,7 +3,9 @@
 #include "forms/InformaCaminho.h"
 #include "forms/LancamentoProposta.h"
 #include "formtest.h"
+#include "qtext/qtext.h"
 #include "testsupport.h"
+#include "text/paths.h"
 #include "widgets/iconbutton.h"
 #include "widgets/statusbar.h"
 
@@ -51,10 +53,7 @@ struct FileSelection : ::testing::Test {
     std::vector<QPointer<TFLancamentoProposta>> entries;
 };
 
-QString pathOf(const std::filesystem::path& p)
-{
-    return QString::fromStdString(p.string());
-}
+QString pathOf(const std::filesystem::path& p) { return qtext::pathText(p); }
 
 }  // namespace
 
@@ -126,12 +125,12 @@ TEST_F(FileSelection, RefusedPathsShowTheirMessageAndOpenNothing)
         {QStringLiteral("   "), 0, "O arquivo informado não foi encontrado.", {"&Ok"}},
         {pathOf(dir.file("faltando.TXT")), 0, "O arquivo informado não foi encontrado.", {"&Ok"}},
         {pathOf(dir.path()), 0, "O arquivo informado não foi encontrado.", {"&Ok"}},  // a folder
-        {pathOf(dir.file("proposta_\u015F.TXT")), 0,
+        {pathOf(dir.path() / text::pathFromUtf8("proposta_\u015F.TXT")), 0,
          "O nome do arquivo informado tem caracteres que os arquivos de proposta não aceitam. Renomeie o arquivo (ou a "
          "pasta) sem eles e tente novamente.",
          {"&Ok"}},  // an existing file whose name CP1252 cannot hold
     };
-    test::writeFile(dir.file("proposta_\u015F.TXT"), "C|\r\nH|x|2025|1|1|d||0|\r\n");
+    test::writeFile(dir.path() / text::pathFromUtf8("proposta_\u015F.TXT"), "C|\r\nH|x|2025|1|1|d||0|\r\n");
     for (const Case& c : cases) {
         const auto seen = confirm(c.path, c.button);
         ASSERT_EQ(seen.size(), 1u) << c.text;
@@ -147,6 +146,9 @@ TEST_F(FileSelection, RefusedPathsShowTheirMessageAndOpenNothing)
 
 TEST_F(FileSelection, PathIsStoredAsTypedBlanksIncluded)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows drops the blanks at the end of a file name";
+#endif
     const auto file = dir.file("proposta 00000000000000.TXT ");
     test::writeFile(file, "C|\r\nH|x|2025|1|1|d||0|\r\n");
     const auto seen = confirm(pathOf(file));
@@ -157,11 +159,12 @@ TEST_F(FileSelection, PathIsStoredAsTypedBlanksIncluded)
 
 TEST_F(FileSelection, PathIsKeptInCp1252)
 {
-    const auto file = dir.file("licitação.TXT");
+    const auto file = dir.path() / text::pathFromUtf8("licitação.TXT");
     test::writeFile(file, "C|\r\nH|x|2025|1|1|d||0|\r\n");
     confirm(pathOf(file));
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(forms::vCaminhoArquivo, dir.path().string() + "/licita\xE7\xE3o.TXT");
+    EXPECT_EQ(forms::vCaminhoArquivo, text::pathToCp1252(file));
+    EXPECT_TRUE(forms::vCaminhoArquivo.ends_with("licita\xE7\xE3o.TXT"));
 }
 
 // Each confirm makes a new entry window with new, empty tables, and disposes of it when it

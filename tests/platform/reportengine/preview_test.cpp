@@ -67,6 +67,9 @@ TEST(ReportPreview, NavigatesSearchesAndExports)
 
 TEST(ReportPreview, PageSetupRebuildsThePagesAndLeavesTheReportAlone)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows the page setup dialog is the system's own, not Qt's";
+#endif
     TableDataset ds = lotsData({15, 15, 15});
     const Report report = lotsReport(&ds);
     ReportPreview preview(report.build(), &report);
