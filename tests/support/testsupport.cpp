@@ -211,6 +211,18 @@ fs::path findProgram(std::string_view name)
     return {};
 }
 
+std::string unusableProgram(std::string_view name)
+{
+    const fs::path program = findProgram(name);
+    if (program.empty())
+        return std::string(name) + " is not on PATH, as is usual on Windows";
+    std::ifstream in(program, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2) || magic[0] != 'M' || magic[1] != 'Z')
+        return program.string() + " is no Windows program (a Linux one on Wine's PATH?): it could not be waited for";
+    return {};
+}
+
 bool ranAsUnprivileged() { return false; }
 
 #else
@@ -270,6 +282,11 @@ fs::path findProgram(std::string_view name)
             return candidate;
     }
     return {};
+}
+
+std::string unusableProgram(std::string_view name)
+{
+    return findProgram(name).empty() ? std::string(name) + " is not on PATH" : std::string();
 }
 
 bool ranAsUnprivileged()

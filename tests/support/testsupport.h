@@ -52,18 +52,23 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::vector<st
 // none. On Windows both name and name.exe are tried in each folder.
 std::filesystem::path findProgram(std::string_view name);
 
+// Why runProgram cannot serve a test with the program name: it is not on PATH, or, on Windows,
+// what is found there is no Windows program (under Wine, a Linux one from drive Z:, which Wine
+// starts without a process to wait for). Empty when it can.
+std::string unusableProgram(std::string_view name);
+
 }  // namespace ofx::test
 
 // Begins a test that needs the program name found on PATH (poppler's pdftotext, say). Without it
 // the test fails, except on Windows, where poppler is seldom installed: there it is skipped.
 #ifdef _WIN32
-#define OFX_REQUIRE_PROGRAM(name)                  \
-    if (!::ofx::test::findProgram(name).empty()) { \
-    } else                                         \
-        GTEST_SKIP() << (name) << " is not on PATH, as is usual on Windows"
+#define OFX_REQUIRE_PROGRAM(name)                                                         \
+    if (const std::string whyNot = ::ofx::test::unusableProgram(name); whyNot.empty()) { \
+    } else                                                                                \
+        GTEST_SKIP() << whyNot
 #else
-#define OFX_REQUIRE_PROGRAM(name)                  \
-    if (!::ofx::test::findProgram(name).empty()) { \
-    } else                                         \
-        FAIL() << (name) << " is not on PATH: this test cannot run without it"
+#define OFX_REQUIRE_PROGRAM(name)                                                         \
+    if (const std::string whyNot = ::ofx::test::unusableProgram(name); whyNot.empty()) { \
+    } else                                                                                \
+        FAIL() << whyNot << ": this test cannot run without it"
 #endif
