@@ -10,6 +10,10 @@
 #
 #   scripts/drive-ofertix-gui.sh --start "build/app/ofertix" --folder /tmp/p --shots /tmp/shots \
 #       [--unix-folder /tmp/p] [--tool "build/tools/ofertix-tool"] [--timeout SECONDS]
+# Under Wine (a prefix made with wineboot -i, the example copied into drive_c/propostas):
+#   scripts/drive-ofertix-gui.sh --start "/usr/lib/wine/wine64 build-windows/bin/ofertix.exe" \
+#       --folder 'C:\propostas' --unix-folder "$WINEPREFIX/drive_c/propostas" --shots /tmp/shots \
+#       --tool "/usr/lib/wine/wine64 build-windows/bin/ofertix-tool.exe" --timeout 90
 #
 # --start   command that starts the program with no arguments (run by bash, in its own session)
 # --folder  the folder that holds proposta_00000000000000.TXT, as the program sees it: a Linux
@@ -53,7 +57,7 @@ SEL_WIN=""
 ENTRY_WIN=""
 
 usage() {
-    sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'
+    awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"
     exit 2
 }
 
@@ -423,7 +427,7 @@ close_windows() {
 
 check_results() {
     local text
-    text=$(pdftotext -layout "$UNIX_FOLDER/$PDF_NAME" - 2>&1) || fail "pdftotext não leu o PDF: $text"
+    text=$(timeout 60 pdftotext -layout "$UNIX_FOLDER/$PDF_NAME" - 2>&1) || fail "pdftotext não leu o PDF: $text"
     printf '%s\n' "$text" >"$SHOTS/proposta.txt"
     local want
     for want in "PROPOSTA DE PREÇOS" "$NAME_SUPPLIER" "$BRAND" "11.222.333/0001-81" "12,5000"; do
