@@ -1,59 +1,57 @@
 #!/usr/bin/env bash
-# The standard-C++ core on Windows: installs what is missing (Debian's mingw-w64 and wine64),
-# cross-builds platform/text, platform/data, proposal/ with their tests and ofertix-tool without
-# Qt (verificar, regravar, documento) into build-windows/, and runs under Wine, in a fresh Wine
-# prefix of its own:
-#   - the core's test programs;
-#   - a verificar/regravar round trip of the example;
-#   - ofertix-tool on every proposal file of the project (examples/, fuzz/corpus/, any fixture
-#     file under tests/), against the Linux build of the same tool: the same standard output and
-#     error (a CR LF at a line end counts as LF), the same exit code, the same bytes written.
-# Qt for Windows is not in Debian, so the windows and "pdf" are not cross-built (docs/WINDOWS.md).
+# The whole program on Windows, tested on Debian under Wine. Installs what is missing, builds Qt
+# for Windows when its cache is missing (scripts/build-qt-windows.sh), cross-builds the project
+# (scripts/build-windows.sh) and, in fresh Wine prefixes of its own:
+#   1. runs every test program of the Windows build through CTest (widget tests offscreen);
+#   2. runs ofertix-tool.exe against the Linux build of the same tool on every proposal file of
+#      the project (examples/, fuzz/corpus/, fixture files under tests/) and a few command lines:
+#      the same standard output and error (a CR LF at a line end counts as LF), exit code and
+#      bytes written; and "pdf" on the example and a generated proposal: the same page count,
+#      page size, text (pdftotext) and embedded fonts;
+#   3. builds the installer (scripts/package-windows.sh) and checks it in a fresh prefix
+#      (scripts/test-installer-windows.sh): silent install, the installed tool, the installed
+#      program's window driven with real input under Xvfb, uninstall.
+# What is left out, and why: docs/WINDOWS.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
-bash "$ROOT/scripts/install-deps.sh" build-essential cmake ninja-build googletest mingw-w64 wine64
-
-JOBS=$(nproc)
+bash scripts/install-deps.sh build-essential cmake ninja-build googletest mingw-w64 wine64 nsis \
+  qt6-base-dev qt6-base-dev-tools poppler-utils xvfb xauth xdotool xclip imagemagick
 export LC_ALL=C.UTF-8
-WINE=/usr/lib/wine/wine64
-GTEST_SOURCE=/usr/src/googletest/googletest
 start=$SECONDS
+bash scripts/build-windows.sh
+built_windows=$SECONDS
 
-# The Linux build of the tool, Qt-free like the Windows one: the reference.
-cmake -S . -B build-windows/linux -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DOFX_WITH_QT=OFF -DOFX_GTEST_SOURCE="$GTEST_SOURCE" >/dev/null
-cmake --build build-windows/linux -j"$JOBS" --target ofertix-tool
-
-# -O2: GCC 12's -O3 warns falsely (-Wrestrict) inside std::string.
-cmake -S . -B build-windows -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DOFX_WITH_QT=OFF \
-  -DOFX_GTEST_SOURCE="$GTEST_SOURCE" -DCMAKE_CROSSCOMPILING_EMULATOR="$WINE" >/dev/null
-cmake --build build-windows -j"$JOBS"
+# The Linux build of the tool: the reference.
+bash scripts/install-deps.sh >/dev/null
+cmake -S . -B build-windows/linux -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-windows/linux -j"$(nproc)" --target ofertix-tool genproposta
 built=$SECONDS
 
 # A Wine prefix of our own, removed at the end with its server; no display, no Mono or Gecko.
 WORK=$(mktemp -d)
 export WINEPREFIX="$WORK/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+WINE=/usr/lib/wine/wine64
 cleanup() {
-  "${WINE%/*}/wineserver" -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$WORK"
 }
 trap cleanup EXIT
 "$WINE" wineboot -i >/dev/null 2>&1
 
-ctest --test-dir build-windows --output-on-failure
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+tested=$SECONDS
 
 LINUX_TOOL="$ROOT/build-windows/linux/tools/ofertix-tool"
-WINDOWS_TOOL="$ROOT/build-windows/tools/ofertix-tool.exe"
+WINDOWS_TOOL="$ROOT/build-windows/bin/ofertix-tool.exe"
 failures=0
 runs=0
 
 # Runs one command line with both tools, each writing (when it writes) into its own folder under
 # the same path, and compares everything. $1: a label; the rest: the arguments, where @OUT@ stands
-# for the output folder.
+# for the output folder. A PDF written is compared by what it shows (pdf_same), not by its bytes.
 compare() {
   local label=$1
   shift
@@ -84,11 +82,48 @@ compare() {
       failures=$((failures + 1))
     fi
   done
+  local f
+  while IFS= read -r f; do
+    pdf_same "$label" "$WORK/linux.files/$f" "$WORK/windows.files/$f" || failures=$((failures + 1))
+    rm -f "$WORK/linux.files/$f" "$WORK/windows.files/$f"
+  done < <(cd "$WORK/linux.files" && find . -type f -name '*.pdf')
   if ! diff -r "$WORK/linux.files" "$WORK/windows.files" >/dev/null; then
     echo "DIFERENTE (arquivos gravados): $label" >&2
     diff -r "$WORK/linux.files" "$WORK/windows.files" | head -5 >&2 || true
     failures=$((failures + 1))
   fi
+}
+
+# Two PDFs show the same report: page count, page size (A4 landscape), text and every font
+# embedded.
+pdf_same() {
+  local label=$1 linux=$2 windows=$3
+  [ -f "$windows" ] || { echo "DIFERENTE (PDF não gravado): $label" >&2; return 1; }
+  local key
+  for key in Pages "Page size"; do
+    local l w
+    l=$(pdfinfo "$linux" | grep "^$key:")
+    w=$(pdfinfo "$windows" | grep "^$key:")
+    if [ "$l" != "$w" ]; then
+      echo "DIFERENTE (PDF, $key: Linux '$l', Windows '$w'): $label" >&2
+      return 1
+    fi
+  done
+  if ! pdfinfo "$windows" | grep -qE '^Page size: +842 x 595 pts \(A4\)'; then
+    echo "DIFERENTE (PDF não é A4 paisagem): $label" >&2
+    return 1
+  fi
+  if ! diff <(pdftotext -layout "$linux" -) <(pdftotext -layout "$windows" -) >"$WORK/pdf.diff"; then
+    echo "DIFERENTE (texto do PDF): $label" >&2
+    head -10 "$WORK/pdf.diff" >&2
+    return 1
+  fi
+  if pdffonts "$windows" | tail -n +3 | awk '{ if ($(NF-4) != "yes") bad = 1 } END { exit !bad }'; then
+    echo "DIFERENTE (fonte não incorporada no PDF do Windows): $label" >&2
+    pdffonts "$windows" >&2
+    return 1
+  fi
+  echo "PDF igual ($(pdfinfo "$windows" | grep '^Pages:' | tr -s ' ')): $label"
 }
 
 mapfile -t files < <(
@@ -100,7 +135,7 @@ for f in "${files[@]}"; do
   compare "regravar $f" regravar "$ROOT/$f" "@OUT@/saída.TXT"
 done
 # Accents in the folder and file names (the arguments cross as UTF-16), a file that is not there,
-# bad usage, and the document check.
+# bad usage, the document check, the spreadsheet commands and the report.
 mkdir -p "$WORK/pasta ção"
 cp examples/proposta_00000000000000.TXT "$WORK/pasta ção/proposta_ação.TXT"
 compare "nome acentuado" regravar "$WORK/pasta ção/proposta_ação.TXT" "@OUT@/saída ç.TXT"
@@ -112,6 +147,13 @@ for doc in 11.222.333/0001-81 11222333000180 12.abc.345/01de-35 "--tipo CPF 529.
   # shellcheck disable=SC2086
   compare "documento $doc" documento $doc
 done
+compare "exportar" exportar "$WORK/pasta ção/proposta_ação.TXT" "@OUT@/itens ç.csv"
+compare "pdf do exemplo" pdf "$WORK/pasta ção/proposta_ação.TXT" "@OUT@/proposta ç.pdf"
+compare "pdf timbrado, por descrição" pdf "$ROOT/examples/proposta_00000000000000.TXT" "@OUT@/p.pdf" \
+  --timbrado --ordem DS_ITEM --validade 31/12/2026 --prazo 15/01/2027 --obs "Frete incluído"
+compare "pdf sem saída" pdf "$ROOT/examples/proposta_00000000000000.TXT"
+build-windows/linux/bench/genproposta 1500 "$WORK/gerada.TXT" --lotes 12
+compare "pdf de proposta gerada" pdf "$WORK/gerada.TXT" "@OUT@/gerada.pdf"
 
 # The round trip under Wine: regravar's output loads and rewrites to itself.
 example="$WORK/round/proposta_00000000000000.TXT"
@@ -124,7 +166,14 @@ if ! cmp "$WORK/round/1.TXT" "$WORK/round/2.TXT"; then
   echo "A volta verificar/regravar do exemplo não dá o mesmo arquivo." >&2
   failures=$((failures + 1))
 fi
+compared=$SECONDS
+/usr/lib/wine/wineserver -k 2>/dev/null || true
 
-echo "Windows: ${#files[@]} arquivos de proposta, $runs comparações com a compilação Linux, $failures diferença(s);" \
-  "compilação $((built - start)) s, testes e comparações $((SECONDS - built)) s."
+# The installer, as a supplier runs it.
+installer=$(bash scripts/package-windows.sh | tail -n 1)
+bash scripts/test-installer-windows.sh "$installer" || failures=$((failures + 1))
+
+echo "Windows: ${#files[@]} arquivos de proposta, $runs comparações com a compilação Linux, $failures falha(s);" \
+  "compilação Windows $((built_windows - start)) s, referência Linux $((built - built_windows)) s," \
+  "testes sob o Wine $((tested - built)) s, comparações $((compared - tested)) s, instalador $((SECONDS - compared)) s."
 [ "$failures" -eq 0 ]

@@ -4,7 +4,4 @@
 # The program finds Qt, the run-time and its plugins beside itself (build-windows/bin).
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-# Debian's own programs (pdftotext, pdfinfo, pdffonts) for the tests that read PDFs back: Wine
-# starts a Linux executable found on the Windows PATH.
-export WINEPATH="${WINEPATH:+$WINEPATH;}Z:\\usr\\bin"
 exec /usr/lib/wine/wine64 "$@"
