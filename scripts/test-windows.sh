@@ -17,7 +17,7 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 
 bash scripts/install-deps.sh build-essential cmake ninja-build googletest mingw-w64 wine64 nsis \
-  qt6-base-dev qt6-base-dev-tools poppler-utils xvfb xauth xdotool xclip imagemagick
+  qt6-base-dev qt6-base-dev-tools poppler-utils xvfb xauth xdotool xclip imagemagick locales
 export LC_ALL=C.UTF-8
 start=$SECONDS
 bash scripts/build-windows.sh
@@ -39,6 +39,15 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# Wine takes the ANSI code page from the locale. The tests and comparisons run under a Cyrillic
+# one (code page 1251, which has no "ç" or "ã"), so that any step of the program through the ANSI
+# code page breaks the accented names they use; the installer's test runs as a Brazilian's
+# Windows does (pt_BR, code page 1252, Wine's dialogs in Portuguese). The locales are compiled
+# into the work folder: the machine's are not touched.
+mkdir -p "$WORK/locale"
+localedef -i ru_RU -f UTF-8 "$WORK/locale/ru_RU.UTF-8"
+localedef -i pt_BR -f UTF-8 "$WORK/locale/pt_BR.UTF-8"
+export LOCPATH="$WORK/locale" LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 "$WINE" wineboot -i >/dev/null 2>&1
 
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
@@ -170,8 +179,8 @@ compared=$SECONDS
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 # The installer, as a supplier runs it.
-installer=$(bash scripts/package-windows.sh | tail -n 1)
-bash scripts/test-installer-windows.sh "$installer" || failures=$((failures + 1))
+installer=$(LC_ALL=C.UTF-8 bash scripts/package-windows.sh | tail -n 1)
+LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 bash scripts/test-installer-windows.sh "$installer" || failures=$((failures + 1))
 
 echo "Windows: ${#files[@]} arquivos de proposta, $runs comparações com a compilação Linux, $failures falha(s);" \
   "compilação Windows $((built_windows - start)) s, referência Linux $((built - built_windows)) s," \
