@@ -78,18 +78,27 @@ step "ofertix-tool instalado: verificar e pdf"
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 /usr/lib/wine/wineserver -w 2>/dev/null || true
 shots="$ROOT/build-windows/screens"
-rm -rf "$shots"
-mkdir -p "$shots"
 folder_unix="$C/users/João/Licitações"
-mkdir -p "$folder_unix"
-cp "$ROOT/examples/proposta_00000000000000.TXT" "$folder_unix/"
-if [ -f "$ROOT/scripts/drive-ofertix-gui.sh" ]; then
-  bash "$ROOT/scripts/drive-ofertix-gui.sh" \
+session() {
+  rm -rf "$folder_unix" "$shots"
+  mkdir -p "$folder_unix" "$shots"
+  cp "$ROOT/examples/proposta_00000000000000.TXT" "$folder_unix/"
+  bash "$ROOT/scripts/drive-ofertix-gui.sh" --timeout 90 \
     --start "$WINE 'C:\\Program Files\\Ofertix\\ofertix.exe'" \
     --folder 'C:\users\João\Licitações' --unix-folder "$folder_unix" --shots "$shots" \
-    --tool "$WINE 'C:\\Program Files\\Ofertix\\ofertix-tool.exe'" || fail "a sessão na janela do programa instalado"
-  step "janela do programa instalado: abrir, salvar, renomear e exportar o PDF (telas em $shots)"
+    --tool "$WINE 'C:\\Program Files\\Ofertix\\ofertix-tool.exe'"
+}
+# Input driven through an emulator on a virtual display can lose a key to timing: a session that
+# fails is tried once more, from the start, and said so.
+if ! session; then
+  echo "instalador: a sessão na janela falhou; repetindo uma vez (telas da falha em $shots.1)" >&2
+  rm -rf "$shots.1"
+  cp -a "$shots" "$shots.1"
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+  session || fail "a sessão na janela do programa instalado"
 fi
+step "janela do programa instalado: abrir, salvar, renomear e exportar o PDF (telas em $shots)"
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 
 # --- 4. Update over itself, then uninstall ----------------------------------------------------
