@@ -416,10 +416,17 @@ close_windows() {
     wait_gone "$ENTRY_WIN" "de lançamento"
     shot lancamento-fechado
     say "Janela de lançamento fechada."
-    focus "$SEL_WIN"
-    keys ctrl+F4
-    local deadline2=$((SECONDS + WAIT))
-    while app_alive && ((SECONDS < deadline2)); do sleep 0.2; done
+    # Without a window manager the window that a closed modal window leaves behind may not get
+    # the keyboard back at once (seen under Wine on a busy machine): a click on its status bar
+    # gives it the focus, and Ctrl+F4 is pressed again while the program still runs.
+    local deadline2=$((SECONDS + WAIT)) pressed
+    while app_alive && ((SECONDS < deadline2)); do
+        xdo mousemove --window "$SEL_WIN" 200 188 click 1 2>/dev/null
+        focus "$SEL_WIN"
+        keys ctrl+F4
+        pressed=$((SECONDS + 4))
+        while app_alive && ((SECONDS < pressed)); do sleep 0.2; done
+    done
     app_alive && fail "o programa não terminou depois de Ctrl+F4 na janela de seleção"
     shot programa-encerrado
     say "Programa encerrado."
