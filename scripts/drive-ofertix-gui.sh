@@ -240,14 +240,18 @@ start_display() {
         say "Usando a tela $DISPLAY."
         return
     fi
-    local n
-    for n in $(seq 77 120); do
-        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
-    done
-    Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp >"$SHOTS/xvfb.log" 2>&1 &
+    # Xvfb picks a display number that no other server holds (its lock file or its socket, the
+    # abstract one included, which a chroot shares with the machine) and writes it to fd 3.
+    : >"$SHOTS/display"
+    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$SHOTS/display" >"$SHOTS/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$n"
     local deadline=$((SECONDS + 15))
+    until [[ -s $SHOTS/display ]]; do
+        kill -0 "$XVFB_PID" 2>/dev/null || { echo "FALHA: o Xvfb não iniciou (veja $SHOTS/xvfb.log)" >&2; exit 1; }
+        ((SECONDS < deadline)) || { echo "FALHA: o Xvfb não respondeu em 15s" >&2; exit 1; }
+        sleep 0.2
+    done
+    export DISPLAY=":$(tr -dc '0-9' <"$SHOTS/display")"
     until xdotool getdisplaygeometry >/dev/null 2>&1; do
         kill -0 "$XVFB_PID" 2>/dev/null || { echo "FALHA: o Xvfb não iniciou (veja $SHOTS/xvfb.log)" >&2; exit 1; }
         ((SECONDS < deadline)) || { echo "FALHA: o Xvfb não respondeu em 15s" >&2; exit 1; }
