@@ -2,15 +2,15 @@
 // OpenProposal: the proposal a window has open, and what the window does with it, as plain
 // operations that return results and touch no widget.
 //
-// It owns the two tables (lots, items of every lot, the items filtered to the shown lot) and the
-// report cursor, knows where the file lives now (after a save renamed it) and whether it failed
-// to load. The window binds its controls to the tables, turns the results into dialogs and
-// focus, and keeps the handlers of its own (the item refresh runs as the items table's
-// afterScroll, which the window sets and this class takes off and puts back while saving).
-#include "data/memtable.h"
+// It holds the proposal's data (proposal.h), the lot shown and its items (cdsLote), the
+// supplier's entries, whether anything was changed, where the file lives now (after a save
+// renamed it) and whether it failed to load. Every change of the supplier's goes through it: it
+// applies the price rules, recomputes the totals it must and tells its listeners what changed,
+// so that a window only shows what it is told.
 #include "proposal/filename.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
+#include "proposal/proposal.h"
 #include "proposal/savefile.h"
 #include "proposal/spreadsheet.h"
 
@@ -65,78 +65,130 @@ struct SaveOutcome {
 
 class OpenProposal {
 public:
-    OpenProposal();
+    OpenProposal() = default;
     OpenProposal(const OpenProposal&) = delete;
     OpenProposal& operator=(const OpenProposal&) = delete;
 
-    data::MemTable lots;    // cdsProposta: one row per lot line, in file order
-    data::MemTable items;   // cdsLote: every item; filtered to the shown lot
-    data::MemTable report;  // cdsBuscaItens: a clone of items made by saving and printing
+    // What changed, as told to the listeners.
+    enum class Change {
+        Item,         // one item of the shown lot: its row in cdsLote()
+        LotShown,     // another lot shown, or the shown lot's items changed in bulk (an import,
+                      // "Limpar", a save): everything of cdsLote() is to be read again
+        Participant,  // a participant field was edited
+        Entry,        // a date, the observations or the letterhead choice
+    };
+    using Listener = std::function<void(Change change, int row)>;  // row: Item only, else -1
+    int addListener(Listener listener);  // a handle for removeListener
+    void removeListener(int handle);
 
-    // --- loading: reads path into the tables and vars (the tables' controls stay suspended on
-    // a failure, so the window shows none of the rows read).
+    // --- loading: reads path into the proposal and vars. After a failure what was read before the
+    // failing line stays, but nothing is shown (showLot does nothing) and saving refuses.
     LoadResult load(const std::filesystem::path& path, ProcessVariables& vars);
-    // After a successful load: the bound controls follow the tables again (lots, then items: the
-    // grid re-reads the first lot).
-    void resumeDisplay();
     bool invalid() const { return invalid_; }
     const std::filesystem::path& path() const { return path_; }
     PricingMode mode() const { return mode_; }
     void setMode(PricingMode mode) { mode_ = mode; }
+    const Proposal& data() const { return proposal_; }
 
-    // --- lots: the items table on the current lot, its first row in edit state. Nothing while
-    // the lots table's controls are suspended (after a failed load). False when nothing shown.
-    bool showLot();
+    // --- lots (cdsProposta): the current lot, in reading order
     enum class Move { First, Prior, Next, Last };
     void move(Move move);
-    // The current item's description without the blanks that fill it to its field's width ("" without
-    // an item), for the description memo.
-    std::string currentDescription() const;
-    bool hasCurrentItem() const { return items.active() && !items.isEmpty(); }
-    // A bulk pass over the items is running (their bound controls suspended: a load, a grid
-    // re-read): the only time the item refresh recomputes a total.
-    bool inBulkPass() const { return items.controlsDisabled(); }
-    bool atFirst() const { return lots.bof(); }
-    bool atLast() const { return lots.eof(); }
+    const Lot* currentLot() const;  // null without lots
+    bool atFirst() const { return atFirst_; }  // a move found no earlier lot, or First
+    bool atLast() const { return atLast_; }    // a move found no later lot, or Last
+
+    // Shows the current lot: cdsLote() becomes its items by code, and every one of them gets its
+    // total recomputed (recomputeItemTotal; an empty unit value becomes 0). Listeners are told
+    // LotShown. A quantity that is no number stops the recomputing at that item (later items keep
+    // their totals); its message (UTF-8, ready to show) is returned. Nothing after a failed load.
+    std::optional<std::string> showLot();
+    // The shown lot's items: positions in data().items, in the order the grid shows them.
+    const std::vector<std::size_t>& cdsLote() const { return shown_; }
+    const Item& shownItem(int row) const { return proposal_.items[shown_[static_cast<std::size_t>(row)]]; }
+    // An item's description without its fill blanks, for the description memo ("" for no row).
+    std::string description(int row) const;
+
+    // --- the supplier's entries on an item of the shown lot (row in cdsLote()), with the price
+    // rules (pricing.h): a refusal (UTF-8, ready to show) stores nothing. A value stored
+    // recomputes the item's total; a quantity that is no number leaves the total as it was and
+    // gives error (UTF-8). Listeners are told Item when anything was stored; storing the value
+    // the item has is no change.
+    struct EditOutcome {
+        bool changed = false;
+        std::string refusal;
+        std::string error;
+    };
+    EditOutcome setBrand(int row, std::string_view cp1252);
+    EditOutcome setUnitValue(int row, std::optional<double> value);
+    EditOutcome setDiscount(int row, std::optional<double> value);
+
+    // --- the proposal's own entries, which the participant line carries (validity, deadline,
+    // observations) or printing reads (the letterhead). Setting a different text is a change.
+    struct Entries {
+        std::string validity;      // edtValidade, CP1252, "" when empty
+        std::string deadline;      // edtProposta
+        std::string observations;  // mmObs
+        bool letterhead = false;   // chkTimbrado (printing only: not a change of the proposal)
+    };
+    const Entries& entries() const { return entries_; }
+    void setValidity(std::string cp1252);
+    void setDeadline(std::string cp1252);
+    void setObservations(std::string cp1252);
+    void setLetterhead(bool on);
+    // A participant field was edited (its variable is stored when the field is left).
+    void participantEdited();
+
+    // Something the supplier typed, pasted, imported or cleared since the file was loaded or last
+    // saved (never after a failed load).
+    bool changed() const { return changed_ && !invalid_; }
 
     // --- "Limpar": whether there is anything of the supplier's in the items to lose, and the
     // clearing of every item of every lot (then the current lot shown again).
-    bool hasEntries();
+    bool hasEntries() const;
     void clearEntries();
 
     // --- saving, in two runs of checks around the end of the editing in progress (the window's
-    // focus move stores the participant fields and posts an open cell, and the later checks read
-    // what it stored). Each list holds, in order, the checks that apply; the window shows them
-    // one at a time and stops at a refusal or a No. They set vDtValidade and vDtPrazo.
+    // focus move stores the participant fields and commits an open cell, and the later checks
+    // read what it stored). Each list holds, in order, the checks that apply; the window shows
+    // them one at a time and stops at a refusal or a No. They set vDtValidade and vDtPrazo.
     std::vector<SaveCheck> checksBeforeEditingEnds(const SaveFields& fields, ProcessVariables& vars) const;
     // The refusal of a typed date that is no date (printing checks it too), if any.
     static std::optional<SaveCheck> dateRefusal(const SaveFields& fields);
     std::vector<SaveCheck> checksAfterEditingEnds(const SaveFields& fields, ProcessVariables& vars);
 
-    // Writes the proposal safely into path(), renames it after the document (asking through
-    // confirmReplace, with the other file's name, before replacing another file) and puts the
-    // tables back as after a load: the first lot current and shown, its first item current.
-    // starting(total) is told the number of item rows before the first line is written; the
-    // options' progress then runs after each item line.
-    SaveOutcome save(ProcessVariables& vars, const ProposalTexts& texts, const SaveOptions& options,
+    // Writes the proposal safely into path() with entries(), renames it after the document
+    // (asking through confirmReplace, with the other file's name, before replacing another
+    // file), then shows the first lot as after a load. Recomputes nothing. starting(total) is told
+    // the number of items before the first line is written; the options' progress then runs after
+    // each item line. A success clears changed().
+    SaveOutcome save(ProcessVariables& vars, const SaveOptions& options,
                      const std::function<void(int total)>& starting,
                      const std::function<bool(const std::string& existingName)>& confirmReplace);
 
     // --- spreadsheet: every item into a CSV file (exportItemsCsv), written as safely as a save
-    // writes the proposal (nothing half written is left at target); and the prices and brands of
-    // a CSV into the items (importPricesCsv, in the current pricing mode), after which the current
-    // lot is shown again when anything changed. Both need a proposal that loaded.
-    SpreadsheetExport exportItems(const std::filesystem::path& target);
+    // writes the proposal; and the prices and brands of a CSV into the items (importPricesCsv,
+    // in the current pricing mode), after which the current lot is shown again when anything
+    // changed (a change). Both need a proposal that loaded.
+    SpreadsheetExport exportItems(const std::filesystem::path& target) const;
     SpreadsheetImport importPrices(std::string_view csvBytes);
 
-    // Shows the lot of an item a save could not write. The item's position in the shown lot (for
-    // the grid to make it current), or nothing when there is no such lot or item.
+    // Shows the lot of an item a save could not write. The item's row in cdsLote(), or nothing
+    // when there is no such lot or item.
     std::optional<int> showItem(const ItemRef& item);
 
 private:
+    void notify(Change change, int row = -1);
     void rename(SaveOutcome& outcome, const ProcessVariables& vars,
                 const std::function<bool(const std::string&)>& confirmReplace);
 
+    Proposal proposal_;
+    std::size_t lot_ = 0;  // the current lot's index in proposal_.lots
+    bool atFirst_ = true, atLast_ = true;
+    std::vector<std::size_t> shown_;
+    Entries entries_;
+    bool changed_ = false;
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListener_ = 0;
     std::filesystem::path path_;
     std::string documentInName_;  // the document a save put into the file's name
     bool invalid_ = false;
