@@ -4,7 +4,6 @@
 // variables, the report item order, the items table (a pending edit is posted) and the report
 // cursor. The window keeps the parts that need widgets: the refusal for a file that failed to
 // load, moving the focus to bbtImprimir before calling this, and opening the preview.
-#include "data/memtable.h"
 #include "proposal/processvariables.h"
 #include "report/propostareport.h"
 
@@ -43,13 +42,11 @@ std::vector<std::pair<QString, QString>> reportVariables(const proposal::Process
                                                          bool timbrado);
 
 // Printing up to the built report: sets vDtValidade and vDtPrazo from the entries, joins the
-// observations, posts a pending edit of the items table, makes reportCursor a clone of items
-// ordered by vOrdemItens (set to "NO_LOTE;CD_ITEM" when empty) and open, converts vTpModalidade,
-// sets the thirty variables on report and builds it afresh.
-// reportCursor must be the cursor that report was made with.
-// Throws data::TableError when vOrdemItens names a field the items table lacks.
+// observations, fills the report's cursor with every item of its proposal ordered by vOrdemItens
+// (field names separated by ";", set to "NO_LOTE;CD_ITEM" when empty), converts vTpModalidade,
+// sets the thirty variables on the report and builds it afresh.
+// Throws std::invalid_argument (UTF-8 message) when vOrdemItens names a field items lack.
 reportengine::Document preparePrint(PropostaReport& report, proposal::ProcessVariables& vars,
-                                    const PrintEntries& entries, std::string& vOrdemItens,
-                                    data::MemTable& items, data::MemTable& reportCursor);
+                                    const PrintEntries& entries, std::string& vOrdemItens);
 
 }  // namespace ofx::report
