@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace ofx::grid {
 
@@ -221,11 +222,8 @@ public:
         edit->setAlignment(col.alignment);
         if (col.editor == EditorKind::Currency) {
             edit->setValidator(new CurrencyValidator(col.decimals, col.inputConstraint, edit));
-        } else if (const data::MemTable* t = grid_->table()) {
-            const int f = t->fieldIndex(col.field);
-            if (f >= 0 && t->fields()[static_cast<std::size_t>(f)].type == data::FieldType::Text
-                && t->fields()[static_cast<std::size_t>(f)].size > 0)
-                edit->setMaxLength(t->fields()[static_cast<std::size_t>(f)].size);
+        } else if (const int limit = grid_->model()->textLimit(c); limit > 0) {
+            edit->setMaxLength(limit);
         }
         editor_ = edit;
         editorIndex_ = index;
@@ -243,37 +241,55 @@ public:
     {
         // Only what the user changed is written: an editor that starts with a rounded display
         // form must not write the rounding back.
+        // The view takes the delegate's event filter off the editor meanwhile, so a refusal may
+        // move the focus without closing the editor a second time.
         auto* edit = static_cast<QLineEdit*>(editor);
-        if (!edit->isModified())
+        GridModel* gridModel = grid_->model();
+        if (!edit->isModified() || !gridModel)
             return;
         if (const QString refusal = refusalFor(edit, index); !refusal.isEmpty()) {
-            grid_->refuseInput(refusal);
+            noteRefusal(refusal);
             return;
         }
         const QModelIndex source = grid_->proxy()->mapToSource(index);
-        const data::Value before = grid_->model()->cellValue(source.row(), source.column());
+        const CellValue before = gridModel->cellValue(source.row(), source.column());
         if (model->setData(index, edit->text(), Qt::EditRole)) {
             grid_->recordEdit(source.row(), source.column(), before);
             emit grid_->cellEdited(source.row(), source.column());
         }
     }
 
+    // A write the model refused (writeRefused), or a text refused here: said at once, or by
+    // finish() once the editor is closed.
+    void noteRefusal(const QString& message) const
+    {
+        if (finishing_)
+            refusal_ = message;
+        else
+            grid_->refuseInput(message);
+    }
+
     // Ends the editing the one way that Enter, Tab, a click elsewhere and DataGrid::commitEditing
-    // share: a text the column cannot take is refused (the editor closes, the cell keeps its
-    // value, the grid keeps the focus and says why through inputRefused); anything else is
-    // written and posted. False on a refusal.
+    // share: a text the column cannot take, or one the model refuses, is refused (the editor
+    // closes, the cell keeps its value, the grid keeps the focus and says why through
+    // inputRefused); anything else is written. False on a refusal.
     bool finish(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
     {
         auto* edit = static_cast<QLineEdit*>(editor);
         const QModelIndex index = editorIndex_.isValid() ? QModelIndex(editorIndex_) : grid_->view()->currentIndex();
-        if (edit->isModified()) {
-            if (const QString refusal = refusalFor(edit, index); !refusal.isEmpty()) {
-                emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-                grid_->refuseInput(refusal);
-                return false;
-            }
+        QString refusal = edit->isModified() ? refusalFor(edit, index) : QString();
+        if (refusal.isEmpty()) {
+            refusal_.clear();
+            finishing_ = true;
+            emit commitData(editor);
+            finishing_ = false;
+            refusal = std::exchange(refusal_, QString());
         }
-        emit commitData(editor);
+        if (!refusal.isEmpty()) {
+            emit closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+            grid_->refuseInput(refusal);
+            return false;
+        }
         emit closeEditor(editor, hint);
         return true;
     }
@@ -344,6 +360,8 @@ private:
 
     DataGrid* grid_;
     std::function<void()> onEnter_;
+    bool finishing_ = false;
+    mutable QString refusal_;
     mutable QPointer<QWidget> editor_;
     mutable QPersistentModelIndex editorIndex_;
 };
@@ -533,8 +551,7 @@ public:
     }
 
     // The view follows the current cell up and down, but sideways only to show a cell the user
-    // types into: so the totals stay in view, scrolled to, while Enter walks the rows and every
-    // post re-reads the lot.
+    // types into: so the totals stay in view, scrolled to, while Enter walks the rows.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
     {
         const bool sideways = index.isValid() && (model()->flags(index) & Qt::ItemIsEditable);
@@ -553,12 +570,10 @@ private:
 
 DataGrid::DataGrid(QWidget* parent)
     : QWidget(parent)
-    , model_(new TableModel(this))
     , proxy_(new DisplayProxy(this))
     , emptyText_(QStringLiteral("Não há dados para exibir"))
 {
-    proxy_->setSourceModel(model_);
-    proxy_->setSortRole(TableModel::SortRole);
+    proxy_->setSortRole(GridModel::SortRole);
     proxy_->setDynamicSortFilter(true);
 
     view_ = new GridView(this);
@@ -578,7 +593,7 @@ DataGrid::DataGrid(QWidget* parent)
     view_->setWordWrap(false);
     view_->setDragEnabled(false);
     view_->setAcceptDrops(false);
-    // No sorting until a header is clicked: the display starts in the table's order.
+    // No sorting until a header is clicked: the display starts in the model's order.
     header->setSortIndicator(-1, Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
     view_->setSortingEnabled(true);
@@ -591,19 +606,18 @@ DataGrid::DataGrid(QWidget* parent)
     layout->addWidget(footer_);
     setFocusProxy(view_);
 
-    connect(model_, &TableModel::cursorMoved, this, [this] { syncCurrentFromTable(); });
-    connect(model_, &TableModel::valuesChanged, this, [this] { invalidateFooter(); });
-    connect(model_, &TableModel::errorOccurred, this, &DataGrid::errorOccurred);
-    // Rows reset (another lot shown, a reopen): what undo remembers is about rows no longer there.
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { history_.clear(); });
-    connect(proxy_, &QAbstractItemModel::modelReset, this, [this] {
-        invalidateFooter();
-        syncCurrentFromTable();
-    });
+    // What the footer sums: the rows shown and their values.
+    connect(proxy_, &QAbstractItemModel::modelReset, this, &DataGrid::onModelReset);
+    connect(proxy_, &QAbstractItemModel::dataChanged, this, [this] { invalidateFooter(); });
+    connect(proxy_, &QAbstractItemModel::headerDataChanged, this, [this] { invalidateFooter(); });
     connect(proxy_, &QAbstractItemModel::layoutChanged, this, [this] { invalidateFooter(); });
     connect(proxy_, &QAbstractItemModel::rowsInserted, this, [this] { invalidateFooter(); });
     connect(proxy_, &QAbstractItemModel::rowsRemoved, this, [this] { invalidateFooter(); });
-    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { onCurrentRowChanged(); });
+    connect(proxy_, &QAbstractItemModel::columnsInserted, this,
+            [this](const QModelIndex&, int first, int last) { showColumns(first, last); });
+    connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        emit currentRowChanged(current.isValid() ? proxy_->mapToSource(current).row() : -1);
+    });
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::headerClicked);
     connect(header, &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
@@ -646,22 +660,58 @@ DataGrid::~DataGrid()
         qApp->removeEventFilter(this);
 }
 
-void DataGrid::setTable(data::MemTable* table) { model_->setTable(table); }
-
-data::MemTable* DataGrid::table() const { return model_->table(); }
-
-int DataGrid::addColumn(const GridColumn& column)
+void DataGrid::setModel(GridModel* model)
 {
-    const int c = model_->addColumn(column);
-    view_->setColumnHidden(c, !column.visible);
-    view_->setColumnWidth(c, column.width);
-    if (model_->table())
-        model_->reread();
-    footer_->update();
-    return c;
+    if (model == model_)
+        return;
+    dropEditor();
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+        disconnect(model_, nullptr, delegate_, nullptr);
+    }
+    model_ = model;
+    history_.clear();
+    if (model_) {
+        model_->setInputBlocked(inputBlocked_);
+        connect(model_, &GridModel::errorOccurred, this, &DataGrid::errorOccurred);
+        connect(model_, &GridModel::writeRefused, delegate_, [this](const QString& message) { delegate_->noteRefusal(message); });
+        // Rows reset (another lot shown): what undo remembers is about rows no longer there.
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] { history_.clear(); });
+    }
+    settingModel_ = true;
+    proxy_->setSourceModel(model_);
+    settingModel_ = false;
+    showColumns(0, columnCount() - 1);
+    onModelReset();
 }
 
-int DataGrid::columnCount() const { return model_->columnCount(); }
+int DataGrid::addColumn(const GridColumn& column) { return model_ ? model_->addColumn(column) : -1; }
+
+void DataGrid::showColumns(int first, int last)
+{
+    for (int c = first; c <= last; ++c) {
+        view_->setColumnHidden(c, !column(c).visible);
+        view_->setColumnWidth(c, column(c).width);
+    }
+    invalidateFooter();
+}
+
+void DataGrid::onModelReset()
+{
+    invalidateFooter();
+    if (settingModel_)
+        return;  // setModel() comes here once the columns show
+    // Other rows: the first one is current, as a newly shown grid starts.
+    const int c = view_->firstFocusable();
+    if (proxy_->rowCount() > 0 && c >= 0) {
+        view_->selectionModel()->setCurrentIndex(proxy_->index(0, c),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        emit currentRowChanged(-1);
+    }
+}
+
+int DataGrid::columnCount() const { return model_ ? model_->columnCount() : 0; }
 
 int DataGrid::columnIndex(const QString& name) const
 {
@@ -697,11 +747,8 @@ void DataGrid::setColumnFocusable(int c, bool focusable)
     const QModelIndex current = view_->currentIndex();
     if (!focusable && current.isValid() && current.column() == c) {
         const int first = view_->firstFocusable();
-        if (first >= 0) {
-            syncing_ = true;
+        if (first >= 0)
             view_->setCurrentIndex(proxy_->index(current.row(), first));
-            syncing_ = false;
-        }
     }
 }
 
@@ -724,14 +771,14 @@ void DataGrid::setInputBlocked(bool blocked)
     if (blocked == inputBlocked_)
         return;
     if (blocked) {
-        const data::MemTable* t = table();
-        view_->finishEditing(t && t->active() && !t->controlsDisabled());
+        view_->finishEditing(true);
         qApp->installEventFilter(this);
     } else {
         qApp->removeEventFilter(this);
     }
     inputBlocked_ = blocked;
-    model_->setInputBlocked(blocked);
+    if (model_)
+        model_->setInputBlocked(blocked);
 }
 
 bool DataGrid::inputBlocked() const { return inputBlocked_; }
@@ -801,6 +848,8 @@ QString DataGrid::footerText(int c) const
     case FooterKind::Text:
         return col.footerText;
     case FooterKind::Sum: {
+        if (const auto kept = sums_.find(c); kept != sums_.end())
+            return kept->second;
         double sum = 0;
         bool any = false;
         const int rows = proxy_->rowCount();
@@ -809,13 +858,16 @@ QString DataGrid::footerText(int c) const
                 sum += *v;
                 any = true;
             }
-        if (!any)
-            return {};
-        try {
-            return QString::fromStdString(num::formatPattern(sum, col.footerFormat.toStdString()));
-        } catch (const num::ConversionError&) {
-            return QString::fromStdString(num::shortestDecimal(sum));
+        QString text;
+        if (any) {
+            try {
+                text = QString::fromStdString(num::formatPattern(sum, col.footerFormat.toStdString()));
+            } catch (const num::ConversionError&) {
+                text = QString::fromStdString(num::shortestDecimal(sum));
+            }
         }
+        sums_[c] = text;
+        return text;
     }
     case FooterKind::None:
         break;
@@ -840,7 +892,7 @@ void DataGrid::clearColumnFilter(int c)
 QStringList DataGrid::filterValues(int c) const
 {
     std::set<QString> distinct;
-    for (int r = 0; r < model_->rowCount(); ++r)
+    for (int r = 0; model_ && r < model_->rowCount(); ++r)
         distinct.insert(model_->cellText(r, c));
     QStringList values(distinct.begin(), distinct.end());
     std::sort(values.begin(), values.end(), [](const QString& a, const QString& b) { return a.localeAwareCompare(b) < 0; });
@@ -858,7 +910,11 @@ void DataGrid::showFilterMenu(int c, const QPoint& globalPos)
     menu->popup(globalPos);
 }
 
-void DataGrid::invalidateFooter() { footer_->update(); }
+void DataGrid::invalidateFooter()
+{
+    sums_.clear();
+    footer_->update();
+}
 
 int DataGrid::currentRow() const
 {
@@ -874,6 +930,8 @@ int DataGrid::currentColumn() const
 
 void DataGrid::setCurrentCell(int row, int c)
 {
+    if (!model_)
+        return;
     const QModelIndex i = proxy_->mapFromSource(model_->index(row, c));
     if (!i.isValid())
         return;
@@ -882,41 +940,6 @@ void DataGrid::setCurrentCell(int row, int c)
     view_->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-void DataGrid::reread() { model_->reread(); }
-
 QTableView* DataGrid::view() const { return view_; }
-
-void DataGrid::syncCurrentFromTable()
-{
-    const data::MemTable* t = table();
-    if (!t || !t->active())
-        return;
-    const int row = t->position();
-    if (row < 0 || row >= model_->rowCount())
-        return;
-    const QModelIndex current = view_->currentIndex();
-    int c = current.isValid() && isFocusable(current.column()) && isColumnVisible(current.column())
-                ? current.column()
-                : view_->firstFocusable();
-    if (c < 0)
-        return;
-    const QModelIndex target = proxy_->mapFromSource(model_->index(row, c));
-    if (!target.isValid() || target == current)
-        return;
-    syncing_ = true;
-    // The table moved by itself: an editor still open belongs to the row left behind.
-    view_->finishEditing(false);
-    view_->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    syncing_ = false;
-}
-
-void DataGrid::onCurrentRowChanged()
-{
-    if (syncing_)
-        return;
-    const QModelIndex current = view_->currentIndex();
-    if (current.isValid())
-        model_->moveCursorTo(proxy_->mapToSource(current).row());
-}
 
 }  // namespace ofx::grid

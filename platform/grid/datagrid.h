@@ -1,45 +1,48 @@
 #pragma once
-// A data-bound grid over one MemTable: columns bound to fields, cell editors that write and post
-// at once, a footer with per-column summaries, display-only sorting and filtering.
+// An item grid over a GridModel: columns with their formats and editors, cell editors that write
+// at once, a footer with per-column summaries, display-only sorting and filtering, paste, copy
+// and undo.
 //
-// - The grid shows the table's current view through TableModel (see there for when it re-reads
-//   the table, which runs the table's afterScroll handler over every row).
-// - The grid's current row is the table's cursor: selecting another row moves the cursor (which
-//   posts the row being edited); moving the cursor moves the grid.
+// - Grid column c is model column c. The model belongs to the caller and tells the grid what
+//   changed with Qt's own signals: dataChanged for changed cells (the footer recomputes), a reset
+//   when its rows are others (the first row becomes current, the undo history is forgotten).
+// - The grid's current row is the view's current cell's row, as a row of the model
+//   (currentRowChanged).
 // - A cell's editor closing (Enter, Tab, another cell or row, focus leaving the grid within the
-//   window, commitEditing()) writes its value into the table and posts it, all through one
-//   commit: a currency text that is no number ("12.50", "7.5", ",") is refused there, whichever
-//   way the editor closes: the cell keeps its value, the grid takes the focus back and
-//   inputRefused says why. Escape drops the typed value.
+//   window, commitEditing()) writes its value through the model, all through one commit: a
+//   currency text that is no number ("12.50", "7.5", ",") is refused there, whichever way the
+//   editor closes, and so is a number the column's commitCheck refuses or a value the model's
+//   writeCells refuses: the cell keeps its value, the grid takes the focus back and inputRefused
+//   says why. Escape drops the typed value. An editor left with the text it opened with writes
+//   nothing.
 // - Enter goes to the next focusable cell, and past the last one of a row to the first focusable
 //   cell of the next row; Tab and Shift+Tab likewise. Arrow keys, Home and End skip cells that
 //   cannot be focused, and so does the mouse.
 // - Rows cannot be inserted or deleted from the grid (Insert, Ctrl+Delete do nothing).
 // - Rows are selected whole; Shift and Ctrl with the arrows or the mouse select several (for
-//   Copy). The current row is the table's cursor whatever else is selected.
+//   Copy). The current row is the current cell's whatever else is selected.
 // - A header click emits headerClicked and sorts the display by that column (click again for
 //   descending); the drop-down at a header's right edge filters the display on one value of the
-//   column. Neither touches the table, its order or its cursor.
+//   column. Neither touches the model or the order of its rows.
 // - Ctrl+V pastes a tab-separated block (as spreadsheets copy it) over the editable cells shown,
 //   Ctrl+C copies rows as such a block, Ctrl+Z takes back the last paste or cell change: see
 //   paste(), copyText() and undo(). In an open editor Ctrl+V inserts one value the editor takes
 //   as it is; a block, or a value it cannot take ("4,583333" in a four-decimal cell), goes
 //   through paste() on that cell instead (rounded, or refused with a message), and Ctrl+Z is
 //   the editor's own.
-// - Texts are CP1252 in the table; captions and formats are Qt strings.
 #include "grid/gridcolumn.h"
-#include "grid/tablemodel.h"
-
-#include "data/memtable.h"
+#include "grid/gridmodel.h"
 
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 #include <QWidget>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -51,7 +54,7 @@ class FooterBar;
 class GridView;
 class GridDelegate;
 
-// The display's sorting and per-column value filters over a TableModel.
+// The display's sorting and per-column value filters over a GridModel.
 class DisplayProxy : public QSortFilterProxyModel {
 public:
     explicit DisplayProxy(QObject* parent = nullptr);
@@ -72,11 +75,13 @@ public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
-    // See TableModel::setTable for the table's lifetime.
-    void setTable(data::MemTable* table);
-    data::MemTable* table() const;
+    // The model shown (nullptr: none). The caller owns it; it may go before the grid. Its columns
+    // show with their visibility and width, also those it gets later.
+    void setModel(GridModel* model);
+    GridModel* model() const { return model_; }
 
-    // Columns show in the order added. Returns the column's index.
+    // Adds a column to the model (set it first); columns show in the order added. Returns the
+    // column's index, -1 without a model.
     int addColumn(const GridColumn& column);
     int columnCount() const;
     int columnIndex(const QString& name) const;  // -1 when there is none of that name
@@ -94,8 +99,8 @@ public:
 
     // While blocked the grid takes no input at all: no key, mouse, wheel or menu reaches it, no
     // cell is edited and its row does not change; an editor open at that moment is closed, its
-    // value kept only if the table is not suspended. For a long operation that lets the event
-    // loop turn. Call it before the operation touches the table.
+    // value written as Enter writes it. The model refuses every write meanwhile. For a long
+    // operation that lets the event loop turn. Call it before the operation touches the rows.
     void setInputBlocked(bool blocked);
     bool inputBlocked() const;
 
@@ -117,12 +122,10 @@ public:
     void clearColumnFilter(int c);
     QStringList filterValues(int c) const;  // the distinct texts of the column, sorted
 
-    // The current cell as a table row (position in the table's view) and column; -1 if none.
+    // The current cell as a model row and column; -1 if none.
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int c);
-
-    void reread();
 
     // An editor is open on a cell.
     bool isEditing() const;
@@ -142,7 +145,7 @@ public:
     // Ctrl+C: the selected rows (every row shown when at most one row is selected), in display
     // order, as a tab-separated block with the columns' captions first. A number is written in
     // the plain Brazilian form with four decimals ("1234,5600"; an integer as it is), also a
-    // text field shown as a number (a displayFormat column), a text without its trailing blanks.
+    // text shown as a number (in a displayFormat column), a text without its trailing blanks.
     QString copyText() const;
     // Puts copyText() on the clipboard as plain text.
     void copy();
@@ -155,39 +158,41 @@ public:
     // (a key found on several rows fills them in order); other columns of it are ignored.
     // Every value is judged before anything is written: a currency value is read as a typed one
     // (num::readTypedNumber), rounded half away from zero to the column's decimals, and must
-    // pass its inputConstraint and commitCheck; a text must fit its field and CP1252. On a
-    // refusal, or a block longer than the rows below or wider than the editable columns to the
-    // right, nothing is written and inputRefused says why. Otherwise every value is written and
-    // posted with the table's notifications suspended and one re-read at the end; cellEdited
-    // follows for each cell and pasted once. True when it was written. An open editor is
-    // closed first, without its text.
+    // pass its inputConstraint and commitCheck; a text must be at most the model's textLimit.
+    // On a refusal, or a block longer than the rows below or wider than the editable columns to
+    // the right, nothing is written and inputRefused says why. Otherwise every value goes to the
+    // model in one writeCells call (whose refusal is shown the same way); cellEdited follows for
+    // each cell and pasted once. True when it was written. An open editor is closed first,
+    // without its text.
     bool paste(const QString& text);
     void pasteFromClipboard();
 
     // Ctrl+Z: puts back the cells of the last paste or cell change (an earlier one on the next
     // call), as a paste writes them, and makes the first of them current; cellEdited follows.
-    // The history is forgotten whenever the rows are reset (another filter, such as another lot
-    // shown; a reopen). False, and nothing said, when there is nothing to undo.
+    // The history is forgotten whenever the model is reset or another model is set. False, and
+    // nothing said, when there is nothing to undo.
     bool undo();
     bool canUndo() const { return !history_.empty(); }
 
     QTableView* view() const;
-    TableModel* model() const { return model_; }
     DisplayProxy* proxy() const { return proxy_; }
 
 signals:
     void headerClicked(int column);
-    // A re-read or a cell write failed; connect it to a message (the grid shows none itself).
+    // The model's errorOccurred (a write stored, but what follows from it failed), or an undo the
+    // model refused; connect it to a message (the grid shows none itself).
     void errorOccurred(const QString& message);
     // A typed or pasted text was refused when its editor closed; the message says how to type it.
     // Emitted while the event that closed the editor is still being handled: show it queued.
     void inputRefused(const QString& message);
-    // The user changed a cell's value (written and posted: typed, pasted or undone); row in the
-    // table's view.
+    // The user changed a cell's value (typed, pasted or undone; emitted only when its value
+    // differs); row of the model.
     void cellEdited(int row, int column);
     // A paste was written: how many values, and how many of them were rounded to their column's
     // decimals.
     void pasted(int values, int rounded);
+    // The current cell is on another row of the model (-1: none).
+    void currentRowChanged(int row);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -197,8 +202,8 @@ private:
     friend class GridDelegate;
     void refuseInput(const QString& message);
     void fitRowHeight();
-    void syncCurrentFromTable();
-    void onCurrentRowChanged();
+    void showColumns(int first, int last);
+    void onModelReset();
     void showFilterMenu(int column, const QPoint& globalPos);
     void invalidateFooter();
     bool isFocusable(int c) const;
@@ -207,24 +212,25 @@ private:
     QString rowName(int row) const;
     struct PastedValue;
     std::optional<PastedValue> readPasted(int row, int c, const QString& text, QString& refusal) const;
-    bool applyWrites(const std::vector<TableModel::CellWrite>& writes);
-    void recordEdit(int row, int c, const data::Value& before);
+    bool applyWrites(const std::vector<GridModel::CellWrite>& writes);
+    void recordEdit(int row, int c, const CellValue& before);
     void pasteIntoEditor(QLineEdit* editor);
     void dropEditor();  // closes an open editor without writing its text
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    TableModel* model_;
+    QPointer<GridModel> model_;
     DisplayProxy* proxy_;
     GridView* view_;
     GridDelegate* delegate_;
     FooterBar* footer_;
     QString emptyText_;
-    bool syncing_ = false;
     bool inputBlocked_ = false;
+    bool settingModel_ = false;
+    mutable std::map<int, QString> sums_;  // Sum footers computed since the rows last changed
     int keyColumn_ = -1;
     QList<int> copyColumns_;
     // What undo puts back, the last change last: each entry the cells' earlier values.
-    std::vector<std::vector<TableModel::CellWrite>> history_;
+    std::vector<std::vector<GridModel::CellWrite>> history_;
 };
 
 }  // namespace ofx::grid

@@ -3,7 +3,6 @@
 
 #include "grid/tabtext.h"
 
-#include "qtext/qtext.h"
 #include "text/numbers.h"
 
 #include <QApplication>
@@ -36,7 +35,7 @@ QString normalCaption(const QString& caption) { return caption.trimmed().toCaseF
 }  // namespace
 
 struct DataGrid::PastedValue {
-    data::Value value;
+    CellValue value;
     bool rounded = false;
 };
 
@@ -47,12 +46,11 @@ void DataGrid::setCopyColumns(const QList<int>& columns) { copyColumns_ = column
 QList<int> DataGrid::editableColumnsShown() const
 {
     QList<int> columns;
-    const data::MemTable* t = table();
     const QHeaderView* header = view()->horizontalHeader();
     for (int v = 0; v < header->count(); ++v) {
         const int c = header->logicalIndex(v);
         const GridColumn& col = column(c);
-        if (!view()->isColumnHidden(c) && col.editable && col.focusable && t && t->fieldIndex(col.field) >= 0)
+        if (!view()->isColumnHidden(c) && col.editable && col.focusable)
             columns << c;
     }
     return columns;
@@ -70,16 +68,16 @@ QString DataGrid::rowName(int row) const
 
 QString DataGrid::copyCell(int row, int c) const
 {
-    const data::Value& v = model_->cellValue(row, c);
-    if (const auto* i = std::get_if<std::int32_t>(&v))
+    const CellValue v = model_->cellValue(row, c);
+    if (const auto* i = std::get_if<std::int64_t>(&v))
         return QString::number(*i);
     if (const auto* d = std::get_if<double>(&v))
         return QString::fromStdString(num::formatPattern(*d, "0.0000"));
-    if (const auto* s = std::get_if<std::string>(&v)) {
+    if (const auto* s = std::get_if<QString>(&v)) {
         if (!column(c).displayFormat.isEmpty())
             if (const auto d = model_->cellNumber(row, c))
                 return QString::fromStdString(num::formatPattern(*d, "0.0000"));
-        QString text = qtext::fromCp1252(*s);
+        QString text = *s;
         qsizetype end = text.size();
         while (end > 0 && text.at(end - 1).isSpace())
             --end;
@@ -91,6 +89,8 @@ QString DataGrid::copyCell(int row, int c) const
 
 QString DataGrid::copyText() const
 {
+    if (!model_)
+        return {};
     QList<int> columns = copyColumns_;
     if (columns.isEmpty()) {
         const QHeaderView* header = view()->horizontalHeader();
@@ -162,32 +162,22 @@ std::optional<DataGrid::PastedValue> DataGrid::readPasted(int row, int c, const 
                 return std::nullopt;
             }
         }
-        return PastedValue{data::Value(r.number.plain), r.rounded};
+        return PastedValue{r.number.value, r.rounded};
     }
-    const std::string bytes = qtext::toCp1252(text);
-    if (qtext::fromCp1252(bytes) != text) {
-        refusal = where + QStringLiteral("\"%1\" tem caracteres que não podem ser gravados.").arg(text);
+    // Characters the model cannot store are its writeCells' to refuse.
+    if (const int limit = model_->textLimit(c); limit > 0 && text.size() > limit) {
+        refusal = where
+                  + QStringLiteral("\"%1\" tem %2; cabem no máximo %3.")
+                        .arg(text, plural(text.size(), "caractere", "caracteres"))
+                        .arg(limit);
         return std::nullopt;
     }
-    const data::MemTable* t = table();
-    const int f = t ? t->fieldIndex(col.field) : -1;
-    if (f >= 0) {
-        const data::FieldDef& def = t->fields()[static_cast<std::size_t>(f)];
-        if (def.type == data::FieldType::Text && def.size > 0 && int(bytes.size()) > def.size) {
-            refusal = where
-                      + QStringLiteral("\"%1\" tem %2; cabem no máximo %3.")
-                            .arg(text, plural(qsizetype(bytes.size()), "caractere", "caracteres"))
-                            .arg(def.size);
-            return std::nullopt;
-        }
-    }
-    return PastedValue{data::Value(bytes)};
+    return PastedValue{text};
 }
 
 bool DataGrid::paste(const QString& text)
 {
-    data::MemTable* t = table();
-    if (!t || !t->active() || model_->inputBlocked())
+    if (!model_ || model_->inputBlocked())
         return false;
     dropEditor();
     const QList<QStringList> block = parseTabText(text);
@@ -197,7 +187,7 @@ bool DataGrid::paste(const QString& text)
     if (editable.isEmpty())
         return false;
 
-    std::vector<TableModel::CellWrite> writes;
+    std::vector<GridModel::CellWrite> writes;
     int rounded = 0;
     QString refusal;
     const auto place = [&](int row, int c, const QString& cell) {
@@ -324,28 +314,29 @@ bool DataGrid::paste(const QString& text)
 
 void DataGrid::pasteFromClipboard() { paste(QApplication::clipboard()->text()); }
 
-bool DataGrid::applyWrites(const std::vector<TableModel::CellWrite>& writes)
+bool DataGrid::applyWrites(const std::vector<GridModel::CellWrite>& writes)
 {
-    std::vector<data::Value> before;
+    std::vector<CellValue> before;
     if (const auto failure = model_->writeCells(writes, before)) {
         refuseInput(nothingPasted(*failure));
         return false;
     }
-    std::vector<TableModel::CellWrite> undo;
+    std::vector<GridModel::CellWrite> undo;
     undo.reserve(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i)
         undo.push_back({writes[i].row, writes[i].column, before[i]});
     history_.push_back(std::move(undo));
     if (history_.size() > historyDepth)
         history_.erase(history_.begin());
-    for (const TableModel::CellWrite& w : writes)
-        emit cellEdited(w.row, w.column);
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (before[i] != model_->cellValue(writes[i].row, writes[i].column))
+            emit cellEdited(writes[i].row, writes[i].column);
     return true;
 }
 
-void DataGrid::recordEdit(int row, int c, const data::Value& before)
+void DataGrid::recordEdit(int row, int c, const CellValue& before)
 {
-    history_.push_back({TableModel::CellWrite{row, c, before}});
+    history_.push_back({GridModel::CellWrite{row, c, before}});
     if (history_.size() > historyDepth)
         history_.erase(history_.begin());
 }
@@ -354,24 +345,26 @@ void DataGrid::recordEdit(int row, int c, const data::Value& before)
 
 bool DataGrid::undo()
 {
-    if (history_.empty() || model_->inputBlocked())
+    if (history_.empty() || !model_ || model_->inputBlocked())
         return false;
     dropEditor();
-    std::vector<TableModel::CellWrite> writes = std::move(history_.back());
+    std::vector<GridModel::CellWrite> writes = std::move(history_.back());
     history_.pop_back();
     // Put back the last write first, so a cell written twice gets its first value.
     std::reverse(writes.begin(), writes.end());
-    std::vector<data::Value> before;
+    std::vector<CellValue> before;
     if (const auto failure = model_->writeCells(writes, before)) {
         emit errorOccurred(*failure);
         return false;
     }
     std::reverse(writes.begin(), writes.end());
-    const TableModel::CellWrite& first = writes.front();
+    std::reverse(before.begin(), before.end());
+    const GridModel::CellWrite& first = writes.front();
     if (isFocusable(first.column) && isColumnVisible(first.column))
         setCurrentCell(first.row, first.column);
-    for (const TableModel::CellWrite& w : writes)
-        emit cellEdited(w.row, w.column);
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        if (before[i] != model_->cellValue(writes[i].row, writes[i].column))
+            emit cellEdited(writes[i].row, writes[i].column);
     return true;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// One column of a DataGrid: the table field it shows and how it shows and edits it.
+// One column of a DataGrid: how it shows and edits the values its model gives.
 #include <QString>
 #include <Qt>
 
 #include <functional>
 #include <optional>
-#include <string>
 
 namespace ofx::grid {
 
@@ -20,7 +19,7 @@ struct CurrencyInput {
 };
 
 enum class EditorKind {
-    Text,      // plain text, at most the text field's size
+    Text,      // plain text, at most GridModel::textLimit characters
     Currency,  // Brazilian number, read by num::readTypedNumber: "12,5", "1.234,5", "R$ 4,75"
 };
 
@@ -33,7 +32,6 @@ enum class FooterKind {
 struct GridColumn {
     QString name{};   // for columnIndex(); the program's component name
     QString caption{};
-    std::string field{};  // table field name
     int width = 64;     // px
     int bestFitMax = 0;  // px; the widest a double click on the divider makes it (0: no limit)
     bool visible = true;
@@ -43,9 +41,9 @@ struct GridColumn {
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment headerAlignment = Qt::AlignCenter;
 
-    // Display: a number picture of num::formatPattern ("R$ ###,###,##0.0000"); a text field is
+    // Display: a number picture of num::formatPattern ("R$ ###,###,##0.0000"); a text value is
     // converted as a Brazilian number first (a text that is none shows as it is). Empty: the
-    // field's own text form. A null shows nothing.
+    // value's own text form. An empty cell shows nothing.
     QString displayFormat{};
 
     EditorKind editor = EditorKind::Text;

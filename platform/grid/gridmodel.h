@@ -68,8 +68,11 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // The editor's text, converted as its column takes it (currency: "." dropped, "," decimal,
-    // "" empty), written through writeCells. True when the cell changed.
+    // The editor's text written through writeCells, converted as its column takes it: a Currency
+    // column's text read by num::readTypedNumber ("1.234,5", "R$ 4,75") and rounded to the column's
+    // decimals, as a double, a blank text as nothing (a text that is no number is refused with
+    // num::typedNumberHint); a Text column's text as it is. A text equal to the cell's editor text
+    // writes nothing. True when the cell's value changed; a refusal is told by writeRefused.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     static constexpr int SortRole = Qt::UserRole + 1;
