@@ -2,7 +2,8 @@
 #include "grid/datagrid.h"
 #include "grid/tabtext.h"
 
-#include "data/memtable.h"
+#include "testmodel.h"
+
 #include "text/numbers.h"
 
 #include <QApplication>
@@ -20,84 +21,65 @@
 #include <vector>
 
 using namespace ofx;
+using grid::CellValue;
 using grid::DataGrid;
 using grid::EditorKind;
 using grid::FooterKind;
+using grid::test::TestModel;
 
 namespace {
 
-// An items table whose refresh handler, during a bulk pass, sets each row's total to quantity x
-// unit value (an empty unit value becomes 0), in the manner of the proposal window.
-struct Items {
-    data::MemTable table;
-    int handlerRuns = 0;
-
-    explicit Items(const std::vector<std::tuple<int, const char*, const char*, const char*>>& rows)
-    {
-        table.addField("CD_LCTO", data::FieldType::Integer);
-        table.addField("CD_ITEM", data::FieldType::Integer);
-        table.addField("DS_ITEM", data::FieldType::Text, 200);
-        table.addField("DS_MARCA", data::FieldType::Text, 10);
-        table.addField("QT_ITEM", data::FieldType::Text, 100);
-        table.addField("VL_UNITARIO", data::FieldType::Decimal);
-        table.addField("VL_TOTAL", data::FieldType::Decimal);
-        table.createDataSet();
-        for (const auto& [code, description, quantity, unit] : rows) {
-            table.append();
-            table.setValue("CD_LCTO", code);
-            table.setValue("CD_ITEM", code);
-            table.setText("DS_ITEM", description);
-            table.setText("QT_ITEM", quantity);
-            table.setText("VL_UNITARIO", unit);
-            table.post();
-        }
-        table.first();
-        table.afterScroll = [this](data::MemTable& t) {
-            if (!t.controlsDisabled())
-                return;
-            ++handlerRuns;
-            std::string quantity = t.asText("QT_ITEM");
-            std::erase(quantity, '.');
-            t.edit();
-            if (t.isNull("VL_UNITARIO"))
-                t.setText("VL_UNITARIO", "0");
-            t.setValue("VL_TOTAL", num::parseDecimal(quantity.empty() ? "0" : quantity) * t.asDecimal("VL_UNITARIO"));
-        };
-    }
-};
+using Row = std::tuple<int, const char*, const char*, const char*>;  // code, description, quantity, unit value
 
 struct Columns {
     int lancamento, codigo, item, marca, quantidade, unitario, total;
 };
 
-// Price mode of the proposal window: "Marca" and "Valor unitário" take values.
+// Price mode of the proposal window: "Marca" (at most 10 characters) and "Valor unitário" take
+// values.
 struct Grid {
-    Items items;
+    TestModel model;
     DataGrid g;
     Columns c{};
 
-    explicit Grid(const std::vector<std::tuple<int, const char*, const char*, const char*>>& rows)
-        : items(rows)
+    explicit Grid(const std::vector<Row>& rows)
     {
         const QString money = QStringLiteral("R$ ###,###,##0.0000");
         const auto right = Qt::AlignRight | Qt::AlignVCenter;
-        c.lancamento = g.addColumn({.caption = "Lançamento", .field = "CD_LCTO", .editable = false});
-        c.codigo = g.addColumn({.caption = "Código", .field = "CD_ITEM", .editable = false, .focusable = false});
-        c.item = g.addColumn({.caption = "Item", .field = "DS_ITEM", .editable = false, .focusable = false});
-        c.marca = g.addColumn({.caption = "Marca", .field = "DS_MARCA"});
-        c.quantidade = g.addColumn({.caption = "Quantidade", .field = "QT_ITEM", .editable = false, .focusable = false,
+        g.setModel(&model);
+        c.lancamento = g.addColumn({.caption = "Lançamento", .editable = false});
+        c.codigo = g.addColumn({.caption = "Código", .editable = false, .focusable = false});
+        c.item = g.addColumn({.caption = "Item", .editable = false, .focusable = false});
+        c.marca = g.addColumn({.caption = "Marca"});
+        c.quantidade = g.addColumn({.caption = "Quantidade", .editable = false, .focusable = false,
                                     .displayFormat = "###,###,##0.0000", .editor = EditorKind::Currency});
-        c.unitario = g.addColumn({.caption = "Valor unitário", .field = "VL_UNITARIO", .alignment = right,
-                                  .displayFormat = money, .editor = EditorKind::Currency, .decimals = 4,
+        c.unitario = g.addColumn({.caption = "Valor unitário", .alignment = right, .displayFormat = money,
+                                  .editor = EditorKind::Currency, .decimals = 4,
                                   .inputConstraint = [](const grid::CurrencyInput& in) { return !in.negative; },
                                   .commitCheck = [](double v) {
                                       return v > 1000 ? QStringLiteral("Acima de 1.000.") : QString();
                                   }});
-        c.total = g.addColumn({.caption = "Valor total", .field = "VL_TOTAL", .editable = false, .focusable = false,
-                               .displayFormat = money, .editor = EditorKind::Currency, .footer = FooterKind::Sum,
-                               .footerFormat = money});
+        c.total = g.addColumn({.caption = "Valor total", .editable = false, .focusable = false, .displayFormat = money,
+                               .editor = EditorKind::Currency, .footer = FooterKind::Sum, .footerFormat = money});
         g.setKeyColumn(c.codigo);
-        g.setTable(&items.table);
+        model.keyColumn = c.codigo;
+        model.quantityColumn = c.quantidade;
+        model.unitColumn = c.unitario;
+        model.totalColumn = c.total;
+        model.limits[c.marca] = 10;
+        std::vector<std::vector<CellValue>> cells;
+        for (const auto& [code, description, quantity, unit] : rows) {
+            std::vector<CellValue> row(std::size_t(g.columnCount()));
+            row[std::size_t(c.lancamento)] = std::int64_t(code);
+            row[std::size_t(c.codigo)] = std::int64_t(code);
+            row[std::size_t(c.item)] = QString::fromUtf8(description);
+            if (*quantity)
+                row[std::size_t(c.quantidade)] = QString::fromUtf8(quantity);
+            if (*unit)
+                row[std::size_t(c.unitario)] = num::parseDecimal(unit);
+            cells.push_back(std::move(row));
+        }
+        model.setRows(std::move(cells));
         g.resize(900, 300);
         g.show();
     }
@@ -128,8 +110,8 @@ QLineEdit* activeEditor(const DataGrid& g)
     return nullptr;
 }
 
-const std::vector<std::tuple<int, const char*, const char*, const char*>> threeItems = {
-    {1, "Caneta", "10,0000", "1"}, {2, "Papel", "2,0000", ""}, {3, "L\xE1pis", "1.000,0000", ""}};
+const std::vector<Row> threeItems = {
+    {1, "Caneta", "10,0000", "1"}, {2, "Papel", "2,0000", "0"}, {3, "Lápis", "1.000,0000", "0"}};
 
 }  // namespace
 
@@ -169,16 +151,17 @@ TEST(GridPaste, BlocksStoredOrRefusedWhole)
         QStringList entries;  // empty: refused
         QString message = {};
         int rounded = 0;
+        int edited = -1;  // cells changed; -1: every value pasted
     };
     const Case cases[] = {
         {"one cell with R$", 1, "unitario", "R$ 4,75", {"|R$ 1,0000", "|R$ 4,7500", "|R$ 0,0000"}},
         {"one cell copied with its line break", 0, "marca", "ACME\n", {"ACME|R$ 1,0000", "|R$ 0,0000", "|R$ 0,0000"}},
         {"a value the column's check refuses", 2, "marca", "Faber\t1.000,5", {}, "Nada foi colado. Código 3, Valor unitário: Acima de 1.000."},
         {"a row, blanks and a thousands point", 0, "marca", "Bic\t 1.000 \n", {"Bic|R$ 1.000,0000", "|R$ 0,0000", "|R$ 0,0000"}},
-        {"a column, CR LF", 0, "unitario", "1\r\n2\r\n3\r\n", {"|R$ 1,0000", "|R$ 2,0000", "|R$ 3,0000"}},
+        {"a column, CR LF", 0, "unitario", "1\r\n2\r\n3\r\n", {"|R$ 1,0000", "|R$ 2,0000", "|R$ 3,0000"}, {}, 0, 2},
         {"a block from a column that takes none", 1, "lancamento", "X\t5\nY\t6",
          {"|R$ 1,0000", "X|R$ 5,0000", "Y|R$ 6,0000"}},
-        {"empty cells empty the entries", 0, "marca", "\t", {"|R$ 0,0000", "|R$ 0,0000", "|R$ 0,0000"}},
+        {"empty cells empty the entries", 0, "marca", "\t", {"|", "|R$ 0,0000", "|R$ 0,0000"}},
         {"quoted brand", 0, "marca", "\"\"\"Top\"\" 1\"", {"\"Top\" 1|R$ 1,0000", "|R$ 0,0000", "|R$ 0,0000"}},
         {"more decimals rounded half away from zero", 0, "unitario", "4,583333\n0,00005\n2,5",
          {"|R$ 4,5833", "|R$ 0,0001", "|R$ 2,5000"}, {}, 2},
@@ -192,7 +175,7 @@ TEST(GridPaste, BlocksStoredOrRefusedWhole)
          "centavos e o ponto só para os milhares, por exemplo: 1.234,56"},
         {"a value the column refuses", 0, "unitario", "5\n-5", {},
          "Nada foi colado. Código 2, Valor unitário: \"-5\" não é aceito nesta coluna."},
-        {"a brand longer than its field", 0, "marca", "ok\nMarca longa demais", {},
+        {"a brand longer than its column takes", 0, "marca", "ok\nMarca longa demais", {},
          "Nada foi colado. Código 2, Marca: \"Marca longa demais\" tem 18 caracteres; cabem no máximo 10."},
         {"a brand the file cannot hold", 0, "marca", "Marca €\nMarca ✓", {},
          "Nada foi colado. Código 2, Marca: \"Marca ✓\" tem caracteres que não podem ser gravados."},
@@ -205,7 +188,7 @@ TEST(GridPaste, BlocksStoredOrRefusedWhole)
         QSignalSpy pasted(&t.g, &DataGrid::pasted);
         QSignalSpy edited(&t.g, &DataGrid::cellEdited);
         t.g.setCurrentCell(k.row, columns.at(k.column));
-        const int runs = t.items.handlerRuns;
+        const int writeCalls = t.model.writeCalls;
         t.pasteAt(k.row, columns.at(k.column), k.text);
         if (k.entries.isEmpty()) {
             ASSERT_EQ(refused.size(), 1) << k.name;
@@ -218,11 +201,9 @@ TEST(GridPaste, BlocksStoredOrRefusedWhole)
         EXPECT_TRUE(refused.isEmpty()) << k.name << ": " << refused.value(0).value(0).toString().toStdString();
         EXPECT_EQ(t.entries(), k.entries) << k.name;
         ASSERT_EQ(pasted.size(), 1) << k.name;
-        EXPECT_EQ(pasted.at(0).at(0).toInt(), edited.size()) << k.name;
+        EXPECT_EQ(edited.size(), k.edited < 0 ? pasted.at(0).at(0).toInt() : k.edited) << k.name;
         EXPECT_EQ(pasted.at(0).at(1).toInt(), k.rounded) << k.name;
-        // One re-read: the refresh ran over the rows once (and again on the current one, where
-        // the walk comes back to).
-        EXPECT_LE(t.items.handlerRuns - runs, 4) << k.name;
+        EXPECT_EQ(t.model.writeCalls - writeCalls, 1) << k.name;  // every value in one write
         EXPECT_EQ(t.g.currentRow(), k.row) << k.name;
     }
 }
@@ -240,7 +221,7 @@ TEST(GridPaste, FollowsTheDisplayOrderAndRecomputesTotals)
     EXPECT_EQ(t.g.footerText(t.c.total), "R$ 526,0000");
 }
 
-// A block whose first line holds captions lands by caption and item code, wherever the cursor is.
+// A block whose first line holds captions lands by caption and item code, wherever the current cell is.
 TEST(GridPaste, CaptionedBlockPlacedByKey)
 {
     Grid t({{7, "A", "1", ""}, {5, "B", "1", ""}, {7, "C", "1", ""}});
@@ -333,8 +314,13 @@ TEST(GridUndo, TakesBackPastesAndCellChangesInTurn)
     // Rows reset (another lot shown): the history is forgotten.
     t.pasteAt(0, t.c.unitario, "9");
     EXPECT_TRUE(t.g.canUndo());
-    t.items.table.close();
-    t.items.table.open();
+    std::vector<std::vector<CellValue>> rows;
+    for (int r = 0; r < t.model.rows(); ++r) {
+        rows.emplace_back();
+        for (int c = 0; c < t.model.columnCount(); ++c)
+            rows.back().push_back(t.model.value(r, c));
+    }
+    t.model.setRows(rows);
     EXPECT_FALSE(t.g.canUndo());
     QTest::keyClick(t.g.view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(t.cell(0, t.c.unitario), "R$ 9,0000");
@@ -342,7 +328,7 @@ TEST(GridUndo, TakesBackPastesAndCellChangesInTurn)
 
 TEST(GridCopy, SelectedRowsOrAllShownWithCaptions)
 {
-    Grid t({{1, "Caneta azul   ", "1.500,5000", "2"}, {2, "Papel\tA4", "3,0000", ""}, {3, "L\xE1pis", "", "0,125"}});
+    Grid t({{1, "Caneta azul   ", "1.500,5000", "2"}, {2, "Papel\tA4", "3,0000", "0"}, {3, "Lápis", "", "0,125"}});
     t.g.setCopyColumns({t.c.codigo, t.c.item, t.c.quantidade, t.c.marca, t.c.unitario, t.c.total});
     t.g.setCurrentCell(0, t.c.marca);
     QTest::keyClick(t.g.view(), Qt::Key_C, Qt::ControlModifier);
