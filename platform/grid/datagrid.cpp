@@ -681,6 +681,13 @@ void DataGrid::setModel(GridModel* model)
     settingModel_ = true;
     proxy_->setSourceModel(model_);
     settingModel_ = false;
+    if (model_) {
+        // After the proxy's own handler, which lets go of the model going: the rows go as well.
+        connect(model_, &QObject::destroyed, this, [this] {
+            history_.clear();
+            proxy_->setSourceModel(nullptr);
+        });
+    }
     showColumns(0, columnCount() - 1);
     onModelReset();
 }

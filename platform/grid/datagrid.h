@@ -75,8 +75,8 @@ public:
     explicit DataGrid(QWidget* parent = nullptr);
     ~DataGrid() override;
 
-    // The model shown (nullptr: none). The caller owns it; it may go before the grid. Its columns
-    // show with their visibility and width, also those it gets later.
+    // The model shown (nullptr: none). The caller owns it; it may go before the grid, which then
+    // shows nothing. Its columns show with their visibility and width, also those it gets later.
     void setModel(GridModel* model);
     GridModel* model() const { return model_; }
 

@@ -348,21 +348,18 @@ bool DataGrid::undo()
     if (history_.empty() || !model_ || model_->inputBlocked())
         return false;
     dropEditor();
-    std::vector<GridModel::CellWrite> writes = std::move(history_.back());
-    history_.pop_back();
     // Put back the last write first, so a cell written twice gets its first value.
-    std::reverse(writes.begin(), writes.end());
+    const std::vector<GridModel::CellWrite> writes(history_.back().rbegin(), history_.back().rend());
+    history_.pop_back();
     std::vector<CellValue> before;
     if (const auto failure = model_->writeCells(writes, before)) {
         emit errorOccurred(*failure);
         return false;
     }
-    std::reverse(writes.begin(), writes.end());
-    std::reverse(before.begin(), before.end());
-    const GridModel::CellWrite& first = writes.front();
+    const GridModel::CellWrite& first = writes.back();
     if (isFocusable(first.column) && isColumnVisible(first.column))
         setCurrentCell(first.row, first.column);
-    for (std::size_t i = 0; i < writes.size(); ++i)
+    for (std::size_t i = writes.size(); i-- > 0;)
         if (before[i] != model_->cellValue(writes[i].row, writes[i].column))
             emit cellEdited(writes[i].row, writes[i].column);
     return true;

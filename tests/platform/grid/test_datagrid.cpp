@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -493,6 +494,23 @@ TEST(DataGrid, FollowsTheModelsChanges)
     EXPECT_EQ(g.currentRow(), 0);
     EXPECT_EQ(g.addColumn({.caption = "Nova", .visible = false}), 3);
     EXPECT_FALSE(g.isColumnVisible(3));
+
+    // A model that goes first leaves the grid empty.
+    auto gone = std::make_unique<TestModel>();
+    gone->addColumn({.caption = "Marca"});
+    gone->setRows({{QString("Bic")}});
+    g.setModel(gone.get());
+    g.setCurrentCell(0, 0);
+    typeIntoCell(g, "X");
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(g.model(), nullptr);
+    EXPECT_EQ(g.columnCount(), 0);
+    EXPECT_EQ(g.view()->model()->rowCount(), 0);
+    EXPECT_FALSE(g.canUndo());
+    g.setModel(&model);
+    EXPECT_EQ(g.view()->model()->rowCount(), 0);
+    EXPECT_EQ(g.columnCount(), 8);
 }
 
 TEST(DataGrid, AFailureAfterAWriteIsReported)
