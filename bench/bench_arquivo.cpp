@@ -90,7 +90,7 @@ void BM_ConfirmToFirstLot(benchmark::State& state)
     widgets::ScopedModalHook hook(answerFirst);
     for (auto _ : state) {
         auto w = openWindow(file);
-        benchmark::DoNotOptimize(w->cdsLote.recordCount());
+        benchmark::DoNotOptimize(int(w->FProposta.cdsLote().size()));
         if (w->FArquivoInvalido)
             state.SkipWithError("the generated file did not load");
         state.PauseTiming();
@@ -128,7 +128,7 @@ void BM_CellPostInTheWindow(benchmark::State& state)
     grid::DataGrid& g = *w->dbgItensDados;
     QTableView* view = g.view();
     const int unit = g.columnIndex(QStringLiteral("dbgItensDadosColumn4"));
-    if (w->FArquivoInvalido || w->cdsLote.recordCount() != lotSize || !g.column(unit).editable) {
+    if (w->FArquivoInvalido || int(w->FProposta.cdsLote().size()) != lotSize || !g.column(unit).editable) {
         state.SkipWithError("the generated file did not load as a proposal by price in lots of that size");
         return;
     }
@@ -144,7 +144,7 @@ void BM_CellPostInTheWindow(benchmark::State& state)
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents();  // the queued work and the repaint of what changed
     }
-    if (w->cdsLote.recordCount() != lotSize)
+    if (int(w->FProposta.cdsLote().size()) != lotSize)
         state.SkipWithError("the lot changed under the benchmark");
     state.counters["lot_items"] = static_cast<double>(lotSize);
 }

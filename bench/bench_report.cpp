@@ -4,10 +4,8 @@
 #include "qtbenchmain.h"
 #include "workspace.h"
 
-#include "data/memtable.h"
-#include "proposal/loader.h"
+#include "proposal/openproposal.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
 #include "report/printing.h"
 #include "report/propostareport.h"
 #include "reportengine/output.h"
@@ -30,7 +28,6 @@
 namespace {
 
 using namespace ofx;
-namespace field = proposal::field;
 
 bench::Workspace& workspace()
 {
@@ -46,33 +43,22 @@ QString shown(std::string_view cp1252)
     return QString::fromStdString(text::cp1252ToUtf8(cp1252));
 }
 
-double decimalAt(const data::MemTable& t, int row, int field)
-{
-    const data::Value v = t.valueAt(row, field);
-    const double* d = std::get_if<double>(&v);
-    return d ? *d : 0.0;
-}
-
 // A proposal as suppliers get it: a generated file (descriptions blank-filled to 2,000
 // characters, lots of 50 to 500 items), loaded as the entry window loads it.
 struct Fixture {
-    data::MemTable lots, items, cursor;
+    proposal::OpenProposal proposal;
     proposal::ProcessVariables vars;
     report::PrintEntries entries;
-    report::PropostaReport report{cursor};
+    report::PropostaReport report{proposal.data()};
     QString pdf = QDir::temp().filePath(QStringLiteral("ofertix-bench-report.pdf"));
 
     explicit Fixture(int count)
     {
-        proposal::createLotsTable(lots);
-        proposal::createItemsTable(items);
-        proposal::declareReportCursorIndexes(cursor);
-        const proposal::LoadResult loaded = proposal::loadProposalFile(workspace().proposal(count), lots, items, vars);
+        const proposal::LoadResult loaded = proposal.load(workspace().proposal(count), vars);
         if (!loaded.ok) {
             std::fprintf(stderr, "%s\n", text::cp1252ToUtf8(loaded.message).c_str());
             std::exit(1);
         }
-        proposal::reopenAllItems(items);
         entries.observacoes = text::utf8ToCp1252("Entrega em até dez dias.");
     }
     ~Fixture() { QFile::remove(pdf); }
@@ -80,7 +66,7 @@ struct Fixture {
     reportengine::Document build()
     {
         std::string ordem;
-        return report::preparePrint(report, vars, entries, ordem, items, cursor);
+        return report::preparePrint(report, vars, entries, ordem);
     }
 };
 
@@ -124,11 +110,10 @@ void BM_ReportFirstPageOnScreen(benchmark::State& state)
 void BM_BaselinePdf(benchmark::State& state)
 {
     Fixture f(static_cast<int>(state.range(0)));
-    data::MemTable& items = f.items;
-    const int fDesc = items.fieldIndex(field::DS_ITEM), fCode = items.fieldIndex(field::CD_ITEM),
-              fBrand = items.fieldIndex(field::DS_MARCA), fUnit = items.fieldIndex(field::UN_MEDIDA),
-              fQty = items.fieldIndex(field::QT_ITEM), fPrice = items.fieldIndex(field::VL_UNITARIO),
-              fTotal = items.fieldIndex(field::VL_TOTAL);
+    const proposal::Proposal& data = f.proposal.data();
+    const auto text = [](const proposal::FilledText& t) { return t.text; };
+    const auto decimal = [](const std::optional<double>& d) { return d ? *d : 0.0; };
+    const auto code = [](const std::optional<std::int32_t>& c) { return c ? std::to_string(*c) : std::string(); };
     int pages = 0;
     for (auto _ : state) {
         QPdfWriter writer(f.pdf);
@@ -143,8 +128,8 @@ void BM_BaselinePdf(benchmark::State& state)
         const QFontMetricsF metrics(font, &writer);
         double y = 25;
         pages = 1;
-        for (int row = 0; row < items.recordCount(); ++row) {
-            QTextLayout layout(shown(items.textAt(row, fDesc)), font, &writer);
+        for (const proposal::Item& item : data.items) {
+            QTextLayout layout(shown(text(item.description)), font, &writer);
             QTextOption option(Qt::AlignJustify);
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
@@ -166,15 +151,15 @@ void BM_BaselinePdf(benchmark::State& state)
             auto cell = [&](double left, double width, int flags, const std::string& text) {
                 painter.drawText(QRectF((10 + left) * px, y * px, width * px, 4.6 * px), flags, shown(text));
             };
-            cell(0, 10.2, Qt::AlignRight | Qt::AlignVCenter, items.textAt(row, fCode));
-            cell(94.5, 58.6, Qt::AlignLeft | Qt::AlignVCenter, items.textAt(row, fBrand));
-            cell(153.9, 25.1, Qt::AlignLeft | Qt::AlignVCenter, items.textAt(row, fUnit));
-            cell(180.9, 25.1, Qt::AlignRight | Qt::AlignVCenter, items.textAt(row, fQty));
+            cell(0, 10.2, Qt::AlignRight | Qt::AlignVCenter, code(item.code));
+            cell(94.5, 58.6, Qt::AlignLeft | Qt::AlignVCenter, text(item.brand));
+            cell(153.9, 25.1, Qt::AlignLeft | Qt::AlignVCenter, text(item.unit));
+            cell(180.9, 25.1, Qt::AlignRight | Qt::AlignVCenter, text(item.quantity));
             cell(208, 25.1, Qt::AlignRight | Qt::AlignVCenter,
-                 num::reportNumber(decimalAt(items, row, fPrice)));
+                 num::reportNumber(decimal(item.unitValue)));
             cell(233.5, 17, Qt::AlignCenter, "");
             cell(251.2, 25.1, Qt::AlignRight | Qt::AlignVCenter,
-                 num::reportNumber(decimalAt(items, row, fTotal)));
+                 num::reportNumber(decimal(item.total)));
             y += rowHeight;
             painter.save();
             painter.setPen(dotted);

@@ -2,13 +2,13 @@
 
 #include "editors/dateedit.h"
 #include "editors/maskededit.h"
+#include "forms/itemmodel.h"
 #include "grid/datagrid.h"
 
 #include "proposal/document.h"
 #include "proposal/filename.h"
 #include "proposal/pricing.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
 #include "report/printing.h"
 #include "report/propostareport.h"
 #include "reportengine/reportpreview.h"
@@ -16,7 +16,7 @@
 #include "qtext/qtext.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
-#include "widgets/dbtext.h"
+#include "widgets/displayfield.h"
 #include "widgets/iconbutton.h"
 #include "widgets/messagedialog.h"
 #include "widgets/modal.h"
@@ -47,8 +47,6 @@ namespace ofx::forms {
 bool vCarregarArquivo = false;
 
 namespace {
-
-namespace field = proposal::field;
 
 using qtext::fromCp1252;
 using qtext::toCp1252;
@@ -186,12 +184,7 @@ TFLancamentoProposta::~TFLancamentoProposta()
     // The fields' exit handlers must not run while the window's controls go (their focus moves
     // as they are destroyed), and the grid must let go of the items table before it goes.
     delete findChild<QObject*>(QLatin1String(ExitWatcher::name), Qt::FindDirectChildrenOnly);
-    dbgItensDados->setTable(nullptr);
-    cdsLote.removeListener(FOuvinteLote);
-    // The tables' handlers may point into this window; they must not run while it goes.
-    cdsProposta.afterScroll = {};
-    cdsLote.afterScroll = {};
-    cdsBuscaItens.afterScroll = {};
+    FProposta.removeListener(FOuvinte);
 }
 
 void TFLancamentoProposta::buildActions()
@@ -316,25 +309,25 @@ void TFLancamentoProposta::buildLayout()
         exits->watch(field, [this, handler = handler] { run([this, handler] { (this->*handler)(); }); });
     for (QLineEdit* e : {edtNmFornecedor, static_cast<QLineEdit*>(edtCpfCnpj), edtEndereco, edtNumero,
                          static_cast<QLineEdit*>(edtCEP), edtBairro, edtCidade})
-        connect(e, &QLineEdit::textEdited, this, [this] { FAlterada = true; });
+        connect(e, &QLineEdit::textEdited, this, [this] { FProposta.participantEdited(); });
     for (QComboBox* c : {edtTipoDocumento, edtUF})
-        connect(c, &QComboBox::activated, this, [this] { FAlterada = true; });
+        connect(c, &QComboBox::activated, this, [this] { FProposta.participantEdited(); });
 
     // Lot header and dates.
     lblModalidade = label(QStringLiteral("Modalidade:"), g, 17, 95);
-    dbtModalidade = placed(new widgets::DBText(g), 79, 93, 104);
+    dbtModalidade = placed(new widgets::DisplayField(g), 79, 93, 104);
     lblNumero = label(QStringLiteral("Número:"), g, 224, 94);
-    dbtNumero = placed(new widgets::DBText(g), 268, 93, 43);
+    dbtNumero = placed(new widgets::DisplayField(g), 268, 93, 43);
     lblAno = label(QStringLiteral("Ano:"), g, 317, 94);
-    dbtAno = placed(new widgets::DBText(g), 343, 93, 34);
+    dbtAno = placed(new widgets::DisplayField(g), 343, 93, 34);
     lblValidadeProposta = label(QStringLiteral("Validade da proposta:"), g, 414, 94);
     edtValidade = placed(new editors::DateEdit(g), 522, 93, 94);
     lblPrazoEntregaExecucao = label(QStringLiteral("Prazo entrega/execução:"), g, 619, 94);
     edtProposta = placed(new editors::DateEdit(g), 744, 93, 94);
     lblLote = label(QStringLiteral("Lote:"), g, 50, 117);
-    dbtNumLote = placed(new widgets::DBText(g), 79, 115, 104);
-    dbtDescLote = placed(new widgets::DBText(g), 184, 115, 654);
-    for (widgets::DBText* t : {dbtModalidade, dbtNumero, dbtAno, dbtNumLote, dbtDescLote}) {
+    dbtNumLote = placed(new widgets::DisplayField(g), 79, 115, 104);
+    dbtDescLote = placed(new widgets::DisplayField(g), 184, 115, 654);
+    for (widgets::DisplayField* t : {dbtModalidade, dbtNumero, dbtAno, dbtNumLote, dbtDescLote}) {
         t->setEnabled(false);
         t->setFocusPolicy(Qt::NoFocus);
     }
@@ -360,8 +353,11 @@ void TFLancamentoProposta::buildLayout()
     chkTimbrado = placed(new QCheckBox(QStringLiteral("Emissão do relatório em papel timbrado"), g), 91, 485, 220, 17);
     for (QWidget* w : std::initializer_list<QWidget*>{edtValidade, edtProposta, mmObs, chkTimbrado})
         keepTextColourWhenDisabled(w);
-    for (editors::DateEdit* d : {edtValidade, edtProposta})
-        connect(d, &QLineEdit::textEdited, this, [this] { FAlterada = true; });
+    // The proposal's own entries follow what the supplier types.
+    connect(edtValidade, &QLineEdit::textEdited, this, [this] { FProposta.setValidity(toCp1252(edtValidade->text())); });
+    connect(edtProposta, &QLineEdit::textEdited, this, [this] { FProposta.setDeadline(toCp1252(edtProposta->text())); });
+    connect(mmObs, &QPlainTextEdit::textChanged, this, [this] { FProposta.setObservations(toCp1252(mmObs->toPlainText())); });
+    connect(chkTimbrado, &QCheckBox::toggled, this, [this](bool on) { FProposta.setLetterhead(on); });
 
     auto button = [this, g](int left, QAction* action) {
         auto* b = placed(new widgets::IconButton(g), left, 504, 36, 36);
@@ -416,7 +412,6 @@ void TFLancamentoProposta::buildItemGrid()
     using grid::GridColumn;
     const QString money = QStringLiteral("R$ ###,###,##0.0000");
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    const auto text = [](std::string_view f) { return std::string(f); };
 
     dbgItensDados = new grid::DataGrid;
     dbgItensDados->setObjectName(QStringLiteral("dbgItensDados"));
@@ -424,34 +419,36 @@ void TFLancamentoProposta::buildItemGrid()
     // The columns' widths are their own: no stretching of the last one.
     dbgItensDados->view()->horizontalHeader()->setStretchLastSection(false);
     const GridColumn columns[] = {
-        {.name = "dbgItensDadosColumn8", .caption = "Lote", .field = text(field::NO_LOTE), .visible = false,
+        {.name = "dbgItensDadosColumn8", .caption = "Lote", .visible = false,
          .editable = false, .focusable = false},
-        {.name = "dbgItensDadosColumn11", .caption = QStringLiteral("Lançamento"), .field = text(field::CD_LCTO),
+        {.name = "dbgItensDadosColumn11", .caption = QStringLiteral("Lançamento"),
          .width = 78, .editable = false, .headerAlignment = Qt::AlignLeft | Qt::AlignVCenter},
-        {.name = "dbgItensDadosColumn1", .caption = QStringLiteral("Código"), .field = text(field::CD_ITEM),
+        {.name = "dbgItensDadosColumn1", .caption = QStringLiteral("Código"),
          .width = 50, .editable = false, .focusable = false, .grey = true},
-        {.name = "dbgItensDadosColumn2", .caption = "Item", .field = text(field::DS_ITEM), .width = 215,
+        {.name = "dbgItensDadosColumn2", .caption = "Item", .width = 215,
          .bestFitMax = 244, .editable = false, .focusable = false, .grey = true},
-        {.name = "dbgItensDadosColumn7", .caption = "Marca", .field = text(field::DS_MARCA), .width = 187},
-        {.name = "dbgItensDadosColumn6", .caption = "Unidade", .field = text(field::UN_MEDIDA), .width = 60,
+        {.name = "dbgItensDadosColumn7", .caption = "Marca", .width = 187},
+        {.name = "dbgItensDadosColumn6", .caption = "Unidade", .width = 60,
          .editable = false, .focusable = false, .grey = true},
-        {.name = "dbgItensDadosColumn3", .caption = "Quantidade", .field = text(field::QT_ITEM), .width = 90,
+        {.name = "dbgItensDadosColumn3", .caption = "Quantidade", .width = 90,
          .editable = false, .focusable = false, .grey = true, .alignment = right,
          .displayFormat = "###,###,##0.0000", .editor = EditorKind::Currency},
         {.name = "dbgItensDadosColumn4", .caption = QStringLiteral("Valor unitário"),
-         .field = text(field::VL_UNITARIO), .width = 115, .alignment = right, .displayFormat = money,
+         .width = 115, .alignment = right, .displayFormat = money,
          .editor = EditorKind::Currency, .decimals = 4, .inputConstraint = priceInputFits,
          .footer = FooterKind::Text, .footerText = "Total da Proposta:"},
-        {.name = "dbgItensDadosColumn9", .caption = "% Desc.", .field = text(field::PERC_DESC), .width = 50,
+        {.name = "dbgItensDadosColumn9", .caption = "% Desc.", .width = 50,
          .alignment = right, .displayFormat = "##0.0000", .editor = EditorKind::Currency, .decimals = 7,
          .formatWhileEditing = true, .inputConstraint = priceInputFits, .commitCheck = discountFits},
-        {.name = "dbgItensDadosColumn10", .caption = "Valor Desc.", .field = text(field::VLR_DESC), .width = 100,
+        {.name = "dbgItensDadosColumn10", .caption = "Valor Desc.", .width = 100,
          .editable = false, .focusable = false, .alignment = right, .displayFormat = money,
          .editor = EditorKind::Currency},
-        {.name = "dbgItensDadosColumn5", .caption = "Valor total", .field = text(field::VL_TOTAL), .width = 120,
+        {.name = "dbgItensDadosColumn5", .caption = "Valor total", .width = 120,
          .editable = false, .focusable = false, .grey = true, .alignment = right, .displayFormat = money,
          .editor = EditorKind::Currency, .footer = FooterKind::Sum, .footerFormat = money},
     };
+    FModeloItens = new ItemModel(FProposta, this);
+    dbgItensDados->setModel(FModeloItens);
     for (const GridColumn& c : columns)
         dbgItensDados->addColumn(c);
     replaceItemGrid(dbgItensDados);
@@ -462,14 +459,8 @@ void TFLancamentoProposta::buildItemGrid()
             if (name == QLatin1String(h.column))
                 vOrdemItens = h.order;
     });
-    // Shown once the operation that failed has unwound (a re-read may fail inside a move of the
-    // items table), as the application's default error message.
-    connect(dbgItensDados, &grid::DataGrid::errorOccurred, this, [this](const QString& message) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, message] { widgets::messageDlg(message, widgets::MsgKind::Error, widgets::MsgButton::OK, this); },
-            Qt::QueuedConnection);
-    });
+    // A total that could not be recomputed (a quantity that is no number).
+    connect(dbgItensDados, &grid::DataGrid::errorOccurred, this, &TFLancamentoProposta::proMostraErro);
     // A cell text that is no number: said once the event that closed the editor is over (the
     // command that closed it does not run).
     connect(dbgItensDados, &grid::DataGrid::inputRefused, this, [this](const QString& message) {
@@ -481,11 +472,9 @@ void TFLancamentoProposta::buildItemGrid()
             },
             Qt::QueuedConnection);
     });
-    connect(dbgItensDados, &grid::DataGrid::cellEdited, this, [this] { FAlterada = true; });
     // A paste names its rows by the item code; a paste that rounded values says how many.
     dbgItensDados->setKeyColumn(dbgItensDados->columnIndex(QStringLiteral("dbgItensDadosColumn1")));
     connect(dbgItensDados, &grid::DataGrid::pasted, this, [this](int values, int rounded) {
-        FAlterada = true;
         if (rounded == 0)
             return;
         QMetaObject::invokeMethod(
@@ -497,14 +486,8 @@ void TFLancamentoProposta::buildItemGrid()
             },
             Qt::QueuedConnection);
     });
-    // The description follows the item under the cursor, also when the user moves from row to
-    // row without changing anything (no re-read then).
-    const auto showDescription = [this] {
-        if (FProposta.hasCurrentItem())
-            mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
-    };
-    connect(dbgItensDados->view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this, showDescription);
-    connect(dbgItensDados->model(), &grid::TableModel::cursorMoved, this, showDescription);
+    // The description follows the current item.
+    connect(dbgItensDados, &grid::DataGrid::currentRowChanged, this, [this] { proMostraDescricao(); });
 }
 
 void TFLancamentoProposta::FormCreate()
@@ -516,28 +499,35 @@ void TFLancamentoProposta::FormCreate()
 
 void TFLancamentoProposta::bindControls()
 {
-    dtsProposta.setTable(&cdsProposta);
-    dtsLote.setTable(&cdsLote);
-    const std::pair<widgets::DBText*, std::string_view> bindings[] = {
-        {dbtModalidade, field::TP_MODALIDADE}, {dbtNumero, field::NO_LICITACAO}, {dbtAno, field::AA_LICITACAO},
-        {dbtNumLote, field::NO_LOTE},          {dbtDescLote, field::DS_LOTE},
-    };
-    for (const auto& [control, name] : bindings) {
-        control->setDataField(std::string(name));
-        control->setDataSource(&dtsProposta);
-    }
-    dbgItensDados->setTable(&cdsLote);
-    // The end of a bulk pass (the items' controls resumed): the description of the row it ended on.
-    FOuvinteLote = cdsLote.addListener([this](data::TableChange change) {
-        if (change != data::TableChange::Reset || !FDescricaoPendente || cdsLote.controlsDisabled())
-            return;
-        FDescricaoPendente = false;
-        if (FProposta.hasCurrentItem())
-            mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+    // What the open proposal says changed is shown here, in one place.
+    FOuvinte = FProposta.addListener([this](proposal::OpenProposal::Change change, int row) {
+        using Change = proposal::OpenProposal::Change;
+        if (change == Change::LotShown) {
+            proMostraLote();
+            proMostraDescricao();
+        } else if (change == Change::Item && row == dbgItensDados->currentRow()) {
+            proMostraDescricao();
+        }
     });
-    // Loading attaches the same handler again; saving detaches it while it walks the items.
-    cdsLote.afterScroll = [this](data::MemTable&) { cdsLoteAfterScroll(); };
     proModoPrecificacao(proposal::PricingMode::Price);
+}
+
+void TFLancamentoProposta::proMostraLote()
+{
+    const proposal::Lot* lot = FProposta.currentLot();
+    const auto text = [](const proposal::FilledText& t) { return fromCp1252(t.full()); };
+    const auto number = [](const std::optional<std::int32_t>& n) { return n ? QString::number(*n) : QString(); };
+    dbtModalidade->showText(lot ? text(lot->header.modality) : QString());
+    dbtNumero->showText(lot ? number(lot->header.process) : QString());
+    dbtAno->showText(lot ? number(lot->header.year) : QString());
+    dbtNumLote->showText(lot ? number(lot->header.number) : QString());
+    dbtDescLote->showText(lot ? text(lot->header.description) : QString());
+}
+
+void TFLancamentoProposta::proMostraDescricao()
+{
+    const int row = dbgItensDados->currentRow();
+    mmDescricao->setPlainText(fromCp1252(FProposta.description(row >= 0 ? row : 0)));
 }
 
 void TFLancamentoProposta::replaceItemGrid(QWidget* grid)
@@ -607,13 +597,7 @@ bool TFLancamentoProposta::proEncerraEdicao(QWidget* destino)
 
 bool TFLancamentoProposta::proPropostaAlterada() const
 {
-    return !FArquivoInvalido && (FAlterada || mmObs->document()->isModified());
-}
-
-void TFLancamentoProposta::proMarcaSalva()
-{
-    FAlterada = false;
-    mmObs->document()->setModified(false);
+    return !FArquivoInvalido && FProposta.changed();
 }
 
 // --- actions: each only calls its click handler ----------------------------------------
@@ -694,9 +678,17 @@ void TFLancamentoProposta::proNavegacao(const QString& position)
 
 void TFLancamentoProposta::cdsPropostaAfterScroll()
 {
-    // Closing drops an unposted edit of the current item (nothing after a failed load).
-    if (FProposta.showLot())
-        mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+    // The lot's items, their totals recomputed; the listener shows them. Nothing after a failed load.
+    if (const std::optional<std::string> error = FProposta.showLot())
+        proMostraErro(QString::fromStdString(*error));
+}
+
+void TFLancamentoProposta::proMostraErro(const QString& message)
+{
+    // Shown once the operation that failed has unwound, as the application's default error message.
+    QMetaObject::invokeMethod(
+        this, [this, message] { widgets::messageDlg(message, widgets::MsgKind::Error, widgets::MsgButton::OK, this); },
+        Qt::QueuedConnection);
 }
 
 // --- commands of their own parts ------------------------------------------------------------
@@ -754,18 +746,6 @@ QString TFLancamentoProposta::proAvisoArredondamento(int values, int rounded)
         return pasted + QStringLiteral("um deles tinha mais casas decimais do que a coluna aceita e foi arredondado.");
     return pasted
            + QStringLiteral("%1 deles tinham mais casas decimais do que a coluna aceita e foram arredondados.").arg(rounded);
-}
-
-void TFLancamentoProposta::cdsLoteAfterScroll()
-{
-    // Only during a bulk pass over the items (a grid re-read, loading): a move of the cursor by
-    // the user recomputes nothing by itself.
-    if (!FProposta.inBulkPass())
-        return;
-    proposal::recomputeItemTotal(cdsLote);
-    // The description memo shows the row the pass ends on: laying out every row's description
-    // on the way would cost a re-read of a large lot most of its time.
-    FDescricaoPendente = true;
 }
 
 // --- participant panel: each exit stores its field as typed ----------------------------------
@@ -851,13 +831,12 @@ void TFLancamentoProposta::btnLimparClick()
     // Every item of every lot: brands emptied; the supplier's unit values (price mode) or
     // discounts (discount mode) zeroed; the public body's unit values stay.
     FProposta.clearEntries();
-    mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
     mmObs->clear();
     edtProposta->clear();
     edtValidade->clear();
     chkTimbrado->setChecked(false);
-    if (anything)
-        FAlterada = true;
+    FProposta.setValidity({});
+    FProposta.setDeadline({});
 }
 
 bool TFLancamentoProposta::proDatasValidas()
@@ -886,9 +865,9 @@ void TFLancamentoProposta::bbtImprimirClick()
     entries.timbrado = chkTimbrado->isChecked();
 
     // Each print starts from the template as stored, over the report cursor.
-    report::PropostaReport frrProposta(cdsBuscaItens);
-    reportengine::Document document = report::preparePrint(frrProposta, proposal::processVariables(), entries,
-                                                           vOrdemItens, cdsLote, cdsBuscaItens);
+    report::PropostaReport frrProposta(FProposta.data());
+    reportengine::Document document =
+        report::preparePrint(frrProposta, proposal::processVariables(), entries, vOrdemItens);
     reportengine::ReportPreview preview(std::move(document), &frrProposta.report(), this);
     preview.setSuggestedPdfPath(proCaminhoPdf());
     preview.maximize();

@@ -4,19 +4,17 @@
 // participant panel, the proposal dates and observations, and the commands: four lot navigation
 // commands, save, "Limpar", print and close.
 //
-// The window owns its three tables: the lots table cdsProposta, the items table cdsLote and the
-// report cursor cdsBuscaItens. A new window starts with new, empty tables.
+// The window owns the open proposal (FProposta): its lots (cdsProposta), the items of the lot
+// shown (cdsLote) and what the supplier typed. A new window starts with a new, empty proposal.
 //
 // Long operations that let the event loop turn (saving) lock the window with
 //     ofx::widgets::InputLock lock(window);
 // for their duration: no command, shortcut, grid or participant input acts and the window
 // cannot be closed; only repaints happen.
-#include "data/memtable.h"
 #include "forms/uPadraoGeral.h"
 #include "proposal/loader.h"
 #include "proposal/openproposal.h"
 #include "proposal/savefile.h"
-#include "widgets/datasource.h"
 #include "widgets/imagelist.h"
 
 #include <QString>
@@ -41,13 +39,15 @@ namespace ofx::grid {
 class DataGrid;
 }
 namespace ofx::widgets {
-class DBText;
+class DisplayField;
 class IconButton;
 class PanelStatusBar;
 class ProgressBar;
 }  // namespace ofx::widgets
 
 namespace ofx::forms {
+
+class ItemModel;
 
 // Load pending: set by every entry window's creation, cleared once its first activation has
 // made the load. Process-wide.
@@ -59,14 +59,8 @@ public:
     explicit TFLancamentoProposta(QWidget* parent = nullptr);
     ~TFLancamentoProposta() override;
 
-    // --- the open proposal, its tables and the data sources (the sources are declared after
-    // the tables: they go first)
+    // --- the open proposal
     proposal::OpenProposal FProposta;
-    data::MemTable& cdsProposta = FProposta.lots;      // lots
-    data::MemTable& cdsLote = FProposta.items;         // items of all lots; filtered to the shown lot
-    data::MemTable& cdsBuscaItens = FProposta.report;  // report cursor: a clone of cdsLote (saving/printing)
-    widgets::DataSource dtsProposta;
-    widgets::DataSource dtsLote;
 
     // --- window state
     bool FArquivoInvalido = false;  // set when loading failed; saving and printing refuse
@@ -97,24 +91,24 @@ public:
     QLabel* lblUF = nullptr;
     QComboBox* edtUF = nullptr;  // the 27 units of the federation
 
-    // Lot header (bound to the lots table, disabled), dates, grid, memos, letterhead box.
+    // Lot header (the shown lot's values, disabled), dates, grid, memos, letterhead box.
     QLabel* lblModalidade = nullptr;
-    widgets::DBText* dbtModalidade = nullptr;
+    widgets::DisplayField* dbtModalidade = nullptr;
     QLabel* lblNumero = nullptr;
-    widgets::DBText* dbtNumero = nullptr;
+    widgets::DisplayField* dbtNumero = nullptr;
     QLabel* lblAno = nullptr;
-    widgets::DBText* dbtAno = nullptr;
+    widgets::DisplayField* dbtAno = nullptr;
     QLabel* lblValidadeProposta = nullptr;
     editors::DateEdit* edtValidade = nullptr;
     QLabel* lblPrazoEntregaExecucao = nullptr;
     editors::DateEdit* edtProposta = nullptr;
     QLabel* lblLote = nullptr;
-    widgets::DBText* dbtNumLote = nullptr;
-    widgets::DBText* dbtDescLote = nullptr;
+    widgets::DisplayField* dbtNumLote = nullptr;
+    widgets::DisplayField* dbtDescLote = nullptr;
     // The item grid's place (3, 140, 839 x 274 in grbLancamento): a container into which the
     // grid view goes (replaceItemGrid).
     QFrame* dbgItens = nullptr;
-    grid::DataGrid* dbgItensDados = nullptr;  // the grid's table view over cdsLote
+    grid::DataGrid* dbgItensDados = nullptr;  // the grid over cdsLote
     QLabel* lblDescricao = nullptr;
     QPlainTextEdit* mmDescricao = nullptr;
     QLabel* lblObservacoes = nullptr;
@@ -181,9 +175,9 @@ public:
     // asks for the spreadsheet file; empty when the command stops.
     std::filesystem::path proEscolhePlanilha(QWidget* botao, bool importar);
 
-    // Shows the current lot: the items table refiltered to it, its first row in edit state,
-    // that row's description in mmDescricao. Does nothing while the lots table's controls are
-    // disabled (after a failed load).
+    // Shows the current lot: its items in the grid, their totals recomputed (a quantity that is
+    // no number is said in an error message), the first item's description in mmDescricao.
+    // Does nothing after a failed load.
     void cdsPropostaAfterScroll();
 
     // Enabled state of the four navigation buttons for "nbFirst", "nbPrior", "nbNext" or
@@ -196,11 +190,6 @@ public:
     void proHabilitaCampos(bool enabled);
     // The item grid's columns for a pricing mode (visibility, widths, editing), chosen by loading.
     void proModoPrecificacao(proposal::PricingMode mode);
-    // Item refresh, the items table's after-scroll handler: acts only during a bulk pass (the
-    // items table's controls disabled); recomputes the current row's total. The description memo
-    // is shown once after the pass, for the row then current, not for every row walked.
-    void cdsLoteAfterScroll();
-
     // Participant panel exit handlers: each stores its field into its participant variable.
     void edtNmFornecedorExit();
     void edtEnderecoExit();
@@ -257,13 +246,16 @@ private:
     // Where a PDF of the proposal is offered: beside the file, under its name ("" before a load).
     QString proCaminhoPdf() const;
 
-    // Changes since loading or the last save (the observations memo keeps its own flag).
-    bool FAlterada = false;
-    void proMarcaSalva();
+    // The lot header and the description memo, as the open proposal now has them.
+    void proMostraLote();
+    void proMostraDescricao();
+    // An error message, shown once the operation that failed has unwound.
+    void proMostraErro(const QString& message);
+    // The entries the supplier typed, as the fields now show them (short dates written in full).
+    void proAtualizaEntradas();
 
-    // A bulk pass over the items moved the cursor: the description memo is set once it ends.
-    bool FDescricaoPendente = false;
-    int FOuvinteLote = -1;
+    ItemModel* FModeloItens = nullptr;
+    int FOuvinte = -1;
 
     void buildLayout();
     void buildItemGrid();

@@ -5,13 +5,13 @@
 #include "editors/dateedit.h"
 #include "editors/maskededit.h"
 #include "forms/InformaCaminho.h"
+#include "forms/itemmodel.h"
 #include "grid/datagrid.h"
 #include "proposal/document.h"
 #include "proposal/filename.h"
 #include "proposal/pricing.h"
 #include "proposal/processvariables.h"
 #include "proposal/spreadsheet.h"
-#include "proposal/tables.h"
 #include "qtext/qtext.h"
 #include "text/cp1252.h"
 #include "text/paths.h"
@@ -38,7 +38,6 @@ namespace ofx::forms {
 namespace {
 
 namespace fs = std::filesystem;
-namespace field = proposal::field;
 using widgets::MsgButton;
 using widgets::MsgKind;
 
@@ -68,8 +67,6 @@ bool confirmed(const QString& text, MsgKind kind, QWidget* parent)
 void TFLancamentoProposta::proCarregarArquivo()
 {
     auto& vars = proposal::processVariables();
-    // The item refresh runs at every row the load inserts.
-    cdsLote.afterScroll = [this](data::MemTable&) { cdsLoteAfterScroll(); };
     const proposal::LoadResult loaded = FProposta.load(text::pathFromCp1252(vCaminhoArquivo), vars);
 
     // What the participant line decides is applied as it is read, so it holds also when a later
@@ -90,7 +87,7 @@ void TFLancamentoProposta::proCarregarArquivo()
     }
 
     if (!loaded.ok) {
-        // The tables keep their controls suspended: the window shows none of the rows read.
+        // The window shows none of the rows read.
         FArquivoInvalido = FProposta.invalid();
         // Where the bad text stands, so that the public body can find it.
         QString message = fromCp1252(loaded.message);
@@ -115,9 +112,8 @@ void TFLancamentoProposta::proCarregarArquivo()
     mmDescricao->clear();
     proModoPrecificacao(loaded.pricingMode);
 
-    // The loader left the first lot current and its items filtered, the first in edit state:
-    // resuming shows them (the grid re-reads the lot).
-    FProposta.resumeDisplay();
+    // The first lot, its totals recomputed.
+    cdsPropostaAfterScroll();
 }
 
 QString TFLancamentoProposta::proCaminhoPdf() const
@@ -142,7 +138,15 @@ proposal::SaveFields TFLancamentoProposta::proCamposGravacao()
     // A text read from the file that the supplier did not touch goes back as it came.
     f.validityUnfit = edtValidade->typed() && !edtValidade->holdsDateOrNothing();
     f.deadlineUnfit = edtProposta->typed() && !edtProposta->holdsDateOrNothing();
+    proAtualizaEntradas();
     return f;
+}
+
+void TFLancamentoProposta::proAtualizaEntradas()
+{
+    FProposta.setValidity(toCp1252(edtValidade->text()));
+    FProposta.setDeadline(toCp1252(edtProposta->text()));
+    FProposta.setObservations(toCp1252(mmObs->toPlainText()));
 }
 
 bool TFLancamentoProposta::proVerifica(const proposal::SaveCheck& check)
@@ -217,7 +221,6 @@ void TFLancamentoProposta::proGravarArquivo()
         };
         if (ajusteGravacao)
             ajusteGravacao(options);
-        const proposal::ProposalTexts texts{vars.vDtValidade, vars.vDtPrazo, toCp1252(mmObs->toPlainText())};
         const auto starting = [this](int total) {
             // A range of 0..0 would make the bar a busy indicator.
             pgbStatus->setRange(0, std::max(total, 1));
@@ -229,8 +232,7 @@ void TFLancamentoProposta::proGravarArquivo()
                                  .arg(fromCp1252(name), pathText(FProposta.path().filename())),
                              MsgKind::Confirmation, this);
         };
-        saved = FProposta.save(vars, texts, options, starting, replace);
-        mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
+        saved = FProposta.save(vars, options, starting, replace);
         dbgItensDados->setInputBlocked(false);
     }
 
@@ -246,7 +248,6 @@ void TFLancamentoProposta::proGravarArquivo()
             dbgItensDados->setFocus(Qt::OtherFocusReason);
         return;
     }
-    proMarcaSalva();
     if (!saved.renameWarning.empty()) {
         widgets::messageDlg(QString::fromStdString(saved.renameWarning), MsgKind::Warning, MsgButton::OK, this);
         return;
@@ -262,15 +263,15 @@ void TFLancamentoProposta::proGravarArquivo()
 void TFLancamentoProposta::proMostraItem(const proposal::ItemRef& item)
 {
     const std::optional<int> row = FProposta.showItem(item);
-    mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
     if (!row)
         return;
     // The cell to correct where it can be typed in, else the item's row.
     const bool price = FProposta.mode() == proposal::PricingMode::Price;
-    const QString column = item.field == field::VL_UNITARIO && price    ? QStringLiteral("dbgItensDadosColumn4")
-                           : item.field == field::PERC_DESC && !price ? QStringLiteral("dbgItensDadosColumn9")
-                                                                      : QStringLiteral("dbgItensDadosColumn11");
-    dbgItensDados->setCurrentCell(*row, dbgItensDados->columnIndex(column));
+    const int column = item.field == "VL_UNITARIO" && price    ? ItemModel::ValorUnitario
+                       : item.field == "PERC_DESC" && !price ? ItemModel::Desconto
+                                                             : ItemModel::Lancamento;
+    dbgItensDados->setCurrentCell(*row, column);
+    proMostraDescricao();
 }
 
 // --- spreadsheet ----------------------------------------------------------------------------
@@ -336,10 +337,6 @@ void TFLancamentoProposta::bbtImportarPlanilhaClick()
         return;
     }
     const proposal::SpreadsheetImport imported = FProposta.importPrices(*bytes);
-    if (imported.ok && imported.changed > 0) {
-        FAlterada = true;
-        mmDescricao->setPlainText(fromCp1252(FProposta.currentDescription()));
-    }
     widgets::messageDlg(QString::fromStdString(imported.message),
                         imported.ok ? widgets::MsgKind::Information : widgets::MsgKind::Warning,
                         widgets::MsgButton::OK, this);

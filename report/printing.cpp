@@ -1,5 +1,7 @@
 #include "report/printing.h"
 
+#include <stdexcept>
+
 #include "reportengine/expression.h"
 #include "qtext/qtext.h"
 #include "text/cp1252.h"
@@ -86,21 +88,26 @@ std::vector<std::pair<QString, QString>> reportVariables(const proposal::Process
 }
 
 reportengine::Document preparePrint(PropostaReport& report, proposal::ProcessVariables& vars,
-                                    const PrintEntries& entries, std::string& vOrdemItens,
-                                    data::MemTable& items, data::MemTable& reportCursor)
+                                    const PrintEntries& entries, std::string& vOrdemItens)
 {
     vars.vDtValidade = entries.validade;
     vars.vDtPrazo = entries.prazo;
     const std::string observacoes = joinLines(entries.observacoes);
 
-    if (items.state() == data::TableState::Edit || items.state() == data::TableState::Insert)
-        items.post();
-
-    reportCursor.cloneCursor(items);
     if (vOrdemItens.empty())
         vOrdemItens = defaultItemOrder;
-    reportCursor.setIndexFieldNames(vOrdemItens);
-    reportCursor.open();
+    std::vector<proposal::ItemField> order;
+    std::string_view names = vOrdemItens;
+    while (!names.empty()) {
+        const std::size_t end = names.find(';');
+        const std::string_view name = names.substr(0, end);
+        const auto f = proposal::itemFieldNamed(name);
+        if (!f)
+            throw std::invalid_argument("Os itens não têm o campo \"" + std::string(name) + "\".");
+        order.push_back(*f);
+        names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
+    }
+    report.cdsBuscaItens = report.proposal().itemsOrderedBy(order);
 
     convertModality(vars.vTpModalidade);
     for (const auto& [name, expression] : reportVariables(vars, observacoes, entries.timbrado))

@@ -31,31 +31,29 @@ rep::ReportTemplate propostaTemplate()
 
 int CursorDataset::rowCount() const
 {
-    return cursor_.active() ? cursor_.recordCount() : 0;
+    return static_cast<int>(cursor_.size());
 }
 
 int CursorDataset::fieldIndex(QStringView name) const
 {
-    const std::string key = name.toString().toUpper().toStdString();
-    return cursor_.fieldIndex(key);
+    const auto f = proposal::itemFieldNamed(name.toString().toStdString());
+    return f ? static_cast<int>(*f) : -1;
 }
 
 rep::FieldValue CursorDataset::value(int row, int field) const
 {
     // Texts without the blanks that fill them to their field's width: a description blank-filled
-    // to 2,000 characters is laid out as the words it has.
-    if (cursor_.fields()[static_cast<std::size_t>(field)].type == data::FieldType::Text) {
-        const std::string_view text = cursor_.trimmedTextAt(row, field);
-        if (!text.empty())
-            return qtext::fromCp1252(text);
+    // to 2,000 characters is laid out as the words it has; a text of blanks only is an empty text.
+    const proposal::Item& item = proposal_.items[cursor_[static_cast<std::size_t>(row)]];
+    const proposal::FieldValue v =
+        proposal::itemFieldValue(proposal_, item, static_cast<proposal::ItemField>(field), false);
+    using Kind = proposal::FieldValue::Kind;
+    switch (v.kind) {
+    case Kind::Text: return v.text.empty() ? QString() : qtext::fromCp1252(v.text);
+    case Kind::Integer: return double(v.integer);
+    case Kind::Decimal: return v.decimal;
+    case Kind::Null: break;
     }
-    const data::Value v = cursor_.valueAt(row, field);  // a null, or a text of blanks only
-    if (std::holds_alternative<std::string>(v))
-        return QString();
-    if (const std::int32_t* i = std::get_if<std::int32_t>(&v))
-        return double(*i);
-    if (const double* d = std::get_if<double>(&v))
-        return *d;
     return {};
 }
 
@@ -84,8 +82,8 @@ void installScript(rep::Report& report)
 
 }  // namespace
 
-PropostaReport::PropostaReport(const data::MemTable& reportCursor)
-    : dataset_(reportCursor), report_(propostaTemplate())
+PropostaReport::PropostaReport(const proposal::Proposal& proposal)
+    : proposal_(proposal), dataset_(proposal, cdsBuscaItens), report_(propostaTemplate())
 {
     report_.setDataset(&dataset_);
     installScript(report_);

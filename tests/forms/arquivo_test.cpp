@@ -13,12 +13,13 @@
 #include "proposal/document.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposal/loader.h"
+#include "proposal/proposal.h"
 #include "reportengine/reportpreview.h"
 #include "qtext/qtext.h"
 #include "text/cp1252.h"
 #include "text/paths.h"
-#include "widgets/dbtext.h"
+#include "widgets/displayfield.h"
 #include "widgets/iconbutton.h"
 #include "widgets/messagedialog.h"
 #include "widgets/modal.h"
@@ -184,73 +185,49 @@ struct Arquivo : ::testing::Test {
             EXPECT_TRUE(c->isEnabled());
         EXPECT_TRUE(w->ActSalvarProposta->isEnabled());
         EXPECT_EQ(w->pgbStatus->value(), 0);
-        EXPECT_FALSE(w->cdsProposta.controlsDisabled());
-        EXPECT_FALSE(w->cdsLote.controlsDisabled());
-        EXPECT_TRUE(static_cast<bool>(w->cdsLote.afterScroll));
-        EXPECT_EQ(w->cdsProposta.position(), 0);
+        EXPECT_EQ(w->FProposta.currentLot(), &w->FProposta.data().lots.front());
         EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("1"));
-        EXPECT_EQ(w->cdsLote.filter(), "NO_LOTE = 1");
     }
 
-    // Changes an item as an entry would: in the shown lot through the items table (posted at
-    // once, as the grid does), in another lot through a second cursor.
-    void changeItem(int code, std::string_view fieldName, const data::Value& value)
+    // Types a brand for an item of the shown lot, as the grid does.
+    void typeBrand(int code, const std::string& brand)
     {
-        data::MemTable& shown = w->cdsLote;
-        for (int i = 0; i < shown.recordCount(); ++i) {
-            const data::Value v = shown.valueAt(i, shown.fieldIndex(proposal::field::CD_ITEM));
-            const auto* c = std::get_if<std::int32_t>(&v);
-            if (c && *c == code) {
-                shown.moveTo(i);
-                shown.edit();
-                shown.setValue(fieldName, value);
-                shown.post();
+        for (int row = 0; row < int(w->FProposta.cdsLote().size()); ++row)
+            if (w->FProposta.shownItem(row).code == code) {
+                EXPECT_TRUE(w->FProposta.setBrand(row, brand).changed);
                 return;
             }
-        }
-        data::MemTable c;
-        c.cloneCursor(w->cdsLote);
-        c.open();
-        for (int i = 0; i < c.recordCount(); ++i) {
-            c.moveTo(i);
-            if (c.asInteger(proposal::field::CD_ITEM) == code) {
-                c.edit();
-                c.setValue(fieldName, value);
-                c.post();
+        ADD_FAILURE() << "no item " << code << " shown";
+    }
+    // Changes an item of any lot behind the rules: what no supplier could type, but a file may hold.
+    void changeItem(int code, const std::function<void(proposal::Item&)>& change)
+    {
+        for (proposal::Item& item : w->FProposta.dataForTests().items)
+            if (item.code == code) {
+                change(item);
                 return;
             }
-        }
         ADD_FAILURE() << "no item " << code;
     }
+    int currentCode() const { return w->FProposta.shownItem(w->dbgItensDados->currentRow()).code.value_or(0); }
 
     // The saved file loaded back.
     struct Reloaded {
-        data::MemTable lots, items;
+        proposal::Proposal data;
         proposal::ProcessVariables vars;
         proposal::LoadResult result;
-        std::string brandOf(int code)
+        std::string brandOf(int code) const
         {
-            data::MemTable c;
-            c.cloneCursor(items);
-            c.open();
-            for (int i = 0; i < c.recordCount(); ++i) {
-                c.moveTo(i);
-                if (c.asInteger(proposal::field::CD_ITEM) == code) {
-                    // The file holds the brand with its fill blanks.
-                    std::string brand = c.asText(proposal::field::DS_MARCA);
-                    brand.erase(brand.find_last_not_of(' ') + 1);
-                    return brand;
-                }
-            }
+            for (const proposal::Item& item : data.items)
+                if (item.code == code)
+                    return item.brand.text;  // without its fill blanks
             return "(none)";
         }
     };
     std::unique_ptr<Reloaded> reload(const fs::path& p)
     {
         auto r = std::make_unique<Reloaded>();
-        proposal::createLotsTable(r->lots);
-        proposal::createItemsTable(r->items);
-        r->result = proposal::loadProposalFile(p, r->lots, r->items, r->vars);
+        r->result = proposal::loadProposalFile(p, r->data, r->vars);
         EXPECT_TRUE(r->result.ok) << r->result.error;
         return r;
     }
@@ -344,12 +321,9 @@ TEST_F(Arquivo, DatesObservationsPricingModeAndFirstLot)
         EXPECT_EQ(w->dbgItensDados->isColumnVisible(column("dbgItensDadosColumn9")), c.discount);
         EXPECT_EQ(w->dbgItensDados->isColumnVisible(column("dbgItensDadosColumn10")), c.discount);
         // First lot, its items by code, the first one's description below the grid.
-        EXPECT_FALSE(w->cdsProposta.controlsDisabled());
-        EXPECT_FALSE(w->cdsLote.controlsDisabled());
         EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("1"));
-        EXPECT_EQ(w->cdsLote.recordCount(), 2);
-        EXPECT_EQ(w->cdsLote.asInteger("CD_ITEM"), 1);
-        EXPECT_EQ(w->cdsLote.state(), data::TableState::Edit);
+        EXPECT_EQ(w->FProposta.cdsLote().size(), 2u);
+        EXPECT_EQ(currentCode(), 1);
         EXPECT_EQ(w->mmDescricao->toPlainText(), QStringLiteral("Item 1"));
         EXPECT_TRUE(allNavigationEnabled());
         EXPECT_FALSE(forms::vCarregarArquivo);
@@ -388,8 +362,8 @@ TEST_F(Arquivo, InvalidFileIsReportedAndRefusesSavingAndPrinting)
         EXPECT_EQ(dialogs.shown[0].text.endsWith(QStringLiteral("\nLinha %1 do arquivo.").arg(c.line)), c.line > 0)
             << dialogs.shown[0].text.toStdString();
         EXPECT_TRUE(w->FArquivoInvalido);
-        EXPECT_TRUE(w->cdsProposta.controlsDisabled());
-        EXPECT_TRUE(w->cdsLote.controlsDisabled());
+        EXPECT_TRUE(w->FProposta.cdsLote().empty());
+        EXPECT_EQ(w->dbtNumLote->text(), QString());
         EXPECT_EQ(QApplication::focusWidget(), w->edtValidade);
 
         Dialogs refusals;
@@ -603,11 +577,8 @@ TEST_F(Arquivo, WritingLocksTheWindowDrivesTheBarAndRestores)
     EXPECT_EQ(proposal::processVariables().vNoLote, "00003");
 
     auto saved = reload(path);
-    data::MemTable all;
-    all.cloneCursor(saved->items);
-    all.open();
-    EXPECT_EQ(all.recordCount(), 5);
-    EXPECT_EQ(saved->lots.recordCount(), 3);
+    EXPECT_EQ(saved->data.items.size(), 5u);
+    EXPECT_EQ(saved->data.lots.size(), 3u);
 }
 
 // The window's side of the rename (the rules are the open proposal's, tested there): the success
@@ -655,7 +626,7 @@ TEST_F(Arquivo, RenameAfterTheDocument)
         EXPECT_EQ(reload(savedAs)->vars.vCpfCnpj, c.document);
 
         // A second save writes where the proposal now is, and nowhere else.
-        changeItem(3, "DS_MARCA", std::string("Segunda"));
+        typeBrand(3, "Segunda");
         Dialogs again;
         QTest::mouseClick(w->bbtSalvar, Qt::LeftButton);
         EXPECT_EQ(again.texts(), QStringList{success});
@@ -685,7 +656,7 @@ TEST_F(Arquivo, RenameOntoAnExistingFileAsksFirst)
             Dialogs loading;
             open(path);
         }
-        changeItem(1, "DS_MARCA", std::string("Nova"));
+        typeBrand(1, "Nova");
         Dialogs dialogs([replace](const Seen& s, int) {
             return s.kind == MsgKind::Confirmation && !replace ? MsgButton::No : MsgButton::None;
         });
@@ -750,18 +721,14 @@ TEST_F(Arquivo, FailedWriteKeepsTheFileAndTheWindow)
          },
          [](Arquivo& t) { t.w->ajusteGravacao = {}; }, "gravação foi interrompida"},
         {"quantity that does not convert", standardBody(),
-         [](Arquivo& t) { t.changeItem(3, "QT_ITEM", std::string("1,5 kg")); },
-         [](Arquivo& t) { t.changeItem(3, "QT_ITEM", std::string("1,5")); }, "item 3 do lote 2", true},
+         [](Arquivo& t) { t.changeItem(3, [](proposal::Item& i) { i.quantity = proposal::FilledText::of("1,5 kg"); }); },
+         [](Arquivo& t) { t.changeItem(3, [](proposal::Item& i) { i.quantity = proposal::FilledText::of("1,5"); }); },
+         "item 3 do lote 2", true},
         {"value the file cannot hold", standardBody(),
-         [](Arquivo& t) { t.changeItem(3, "VL_UNITARIO", 1e15); },
-         [](Arquivo& t) { t.changeItem(3, "VL_UNITARIO", 3.0); }, "item 3 do lote 2", true},
+         [](Arquivo& t) { t.changeItem(3, [](proposal::Item& i) { i.unitValue = 1e15; }); },
+         [](Arquivo& t) { t.changeItem(3, [](proposal::Item& i) { i.unitValue = 3.0; }); }, "item 3 do lote 2", true},
         {"lot without a number", standardBody() + lotLine("") + itemLine("7"), [](Arquivo&) {},
-         [](Arquivo& t) {
-             t.w->cdsProposta.last();
-             t.w->cdsProposta.edit();
-             t.w->cdsProposta.setValue("NO_LOTE", 3);
-             t.w->cdsProposta.post();
-         },
+         [](Arquivo& t) { t.w->FProposta.dataForTests().lots.back().header.number = 3; },
          "não tem número"},
     };
     for (const Case& c : cases) {
@@ -774,7 +741,7 @@ TEST_F(Arquivo, FailedWriteKeepsTheFileAndTheWindow)
             Dialogs loading;
             open(path);
         }
-        changeItem(1, "DS_MARCA", std::string("Nova"));
+        typeBrand(1, "Nova");
         c.breakIt(*this);
         {
             Dialogs dialogs;
@@ -793,7 +760,7 @@ TEST_F(Arquivo, FailedWriteKeepsTheFileAndTheWindow)
         EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"proposta_00000000000000.TXT"});
         if (c.itemAtFault) {
             EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("2"));
-            EXPECT_EQ(w->cdsLote.asInteger(proposal::field::CD_ITEM), 3);
+            EXPECT_EQ(currentCode(), 3);
         } else {
             expectRestored();
         }
@@ -823,7 +790,7 @@ TEST_F(Arquivo, ReadOnlyFolderKeepsTheFile)
         Dialogs loading;
         open(path);
     }
-    changeItem(1, "DS_MARCA", std::string("Nova"));
+    typeBrand(1, "Nova");
 
     constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
     fs::permissions(path, readOnly);
@@ -1014,7 +981,7 @@ TEST_F(Arquivo, ASaveRefusedForAnItemShowsTheItem)
         EXPECT_TRUE(dialogs.shown[0].text.startsWith(QStringLiteral("A proposta NÃO foi salva.")));
         EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("2"));
         grid::DataGrid& g = *w->dbgItensDados;
-        EXPECT_EQ(w->cdsLote.asInteger(proposal::field::CD_ITEM), 3);
+        EXPECT_EQ(currentCode(), 3);
         EXPECT_EQ(g.currentColumn(), column(c.column));
         EXPECT_TRUE(g.view()->hasFocus());
     }
@@ -1204,12 +1171,10 @@ TEST_F(Arquivo, PendingInputIsNeverLost)
             }
             QCoreApplication::processEvents();  // a refusal is said once the click is over
 
-            // What the table (or the document variable) holds now.
-            data::MemTable all;
-            all.cloneCursor(w->cdsLote);
-            all.open();
-            const std::string brand = all.asText(proposal::field::DS_MARCA);
-            const double unit = all.asDecimal(proposal::field::VL_UNITARIO);
+            // What the proposal (or the document variable) holds now: the first item read.
+            const proposal::Item& first = w->FProposta.data().items.front();
+            const std::string brand = first.brand.full();
+            const double unit = first.unitValue.value_or(0);
             const std::string stored = proposal::processVariables().vCpfCnpj;
 
             const bool commandRuns = !pending.refused;

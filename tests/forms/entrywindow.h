@@ -1,13 +1,13 @@
 #pragma once
-// A shown, active entry window whose tables the test fills itself (no file is loaded), with
-// helpers for the item grid.
+// A shown, active entry window whose proposal the test fills itself (its own loading is not
+// run), with helpers for the item grid.
 #include "forms/LancamentoProposta.h"
 #include "editors/dateedit.h"
 #include "formtest.h"
 
 #include "grid/datagrid.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposalfile.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -23,16 +23,6 @@
 
 namespace ofx::test {
 
-struct ItemRow {
-    int lot;
-    int code;
-    const char* description;
-    const char* quantity = "1,0000";
-    std::optional<double> unit = {};
-    int lcto = 0;
-    const char* unitName = "UN";
-};
-
 class EntryFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -44,34 +34,12 @@ protected:
     ~EntryFixture() override { delete w.data(); }
 
     // Lots 1..lotCount ("Lote n") and the items, the first lot shown as loading leaves it.
-    void fill(int lotCount, const std::vector<ItemRow>& items)
-    {
-        auto& lots = w->cdsProposta;
-        for (int n = 1; n <= lotCount; ++n) {
-            lots.append();
-            lots.setText("TP_MODALIDADE", "Pregao");
-            lots.setValue("AA_LICITACAO", 2024);
-            lots.setValue("NO_LICITACAO", 12);
-            lots.setValue("NO_LOTE", n);
-            lots.setText("DS_LOTE", "Lote " + std::to_string(n));
-            lots.post();
-        }
-        auto& rows = w->cdsLote;
-        for (const ItemRow& item : items) {
-            rows.append();
-            rows.setValue("NO_LOTE", item.lot);
-            rows.setValue("CD_ITEM", item.code);
-            rows.setValue("CD_LCTO", item.lcto ? item.lcto : item.code);
-            rows.setText("DS_ITEM", item.description);
-            rows.setText("QT_ITEM", item.quantity);
-            rows.setText("UN_MEDIDA", item.unitName);
-            if (item.unit)
-                rows.setValue("VL_UNITARIO", *item.unit);
-            rows.post();
-        }
-        lots.first();
-        w->cdsPropostaAfterScroll();
-    }
+    void fill(int lotCount, const std::vector<ItemRow>& items) { loadProposal(*w, dir, lotCount, items); }
+
+    // The item shown on a row of the grid.
+    const proposal::Item& item(int row) const { return w->FProposta.shownItem(row); }
+    int currentRow() const { return grid().currentRow(); }
+    int shownLot() const { return w->FProposta.currentLot()->header.number.value_or(0); }
 
     grid::DataGrid& grid() const { return *w->dbgItensDados; }
     int column(const char* name) const { return grid().columnIndex(QLatin1String(name)); }
@@ -101,6 +69,7 @@ protected:
             QTest::keyClick(editor, end);
     }
 
+    TempDir dir;
     QPointer<forms::TFLancamentoProposta> w = new forms::TFLancamentoProposta;
 };
 

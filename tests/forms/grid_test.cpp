@@ -24,22 +24,21 @@ using ItemGrid = test::EntryFixture;
 struct ColumnSpec {
     const char* name;
     const char* caption;
-    const char* field;
     bool grey;
 };
 
 const ColumnSpec columns[] = {
-    {"dbgItensDadosColumn8", "Lote", "NO_LOTE", false},
-    {"dbgItensDadosColumn11", "Lançamento", "CD_LCTO", false},
-    {"dbgItensDadosColumn1", "Código", "CD_ITEM", true},
-    {"dbgItensDadosColumn2", "Item", "DS_ITEM", true},
-    {"dbgItensDadosColumn7", "Marca", "DS_MARCA", false},
-    {"dbgItensDadosColumn6", "Unidade", "UN_MEDIDA", true},
-    {"dbgItensDadosColumn3", "Quantidade", "QT_ITEM", true},
-    {"dbgItensDadosColumn4", "Valor unitário", "VL_UNITARIO", false},
-    {"dbgItensDadosColumn9", "% Desc.", "PERC_DESC", false},
-    {"dbgItensDadosColumn10", "Valor Desc.", "VLR_DESC", false},
-    {"dbgItensDadosColumn5", "Valor total", "VL_TOTAL", true},
+    {"dbgItensDadosColumn8", "Lote", false},
+    {"dbgItensDadosColumn11", "Lançamento", false},
+    {"dbgItensDadosColumn1", "Código", true},
+    {"dbgItensDadosColumn2", "Item", true},
+    {"dbgItensDadosColumn7", "Marca", false},
+    {"dbgItensDadosColumn6", "Unidade", true},
+    {"dbgItensDadosColumn3", "Quantidade", true},
+    {"dbgItensDadosColumn4", "Valor unitário", false},
+    {"dbgItensDadosColumn9", "% Desc.", false},
+    {"dbgItensDadosColumn10", "Valor Desc.", false},
+    {"dbgItensDadosColumn5", "Valor total", true},
 };
 
 }  // namespace
@@ -51,7 +50,6 @@ TEST_F(ItemGrid, ColumnsInOrderInTheGridsPlace)
         const auto& col = grid().column(c);
         EXPECT_EQ(col.name, QLatin1String(columns[c].name));
         EXPECT_EQ(col.caption, QString::fromUtf8(columns[c].caption));
-        EXPECT_EQ(col.field, columns[c].field);
         EXPECT_EQ(col.grey, columns[c].grey) << columns[c].name;
     }
     EXPECT_EQ(grid().parentWidget(), w->dbgItens);
@@ -108,7 +106,6 @@ TEST_F(ItemGrid, TypingAPriceUpdatesTotalFooterAndMovesOn)
     EXPECT_EQ(grid().currentRow(), 1);
     EXPECT_EQ(grid().currentColumn(), column("dbgItensDadosColumn11"));
     EXPECT_EQ(w->mmDescricao->toPlainText(), QStringLiteral("Papel"));
-    EXPECT_EQ(w->cdsLote.state(), data::TableState::Edit);
 
     // Moving back by itself recomputes nothing, but the description follows.
     QTest::keyClick(grid().view(), Qt::Key_Up);
@@ -145,24 +142,10 @@ TEST_F(ItemGrid, TotalsOfTheShownLot)
         EXPECT_EQ(cell(r, "dbgItensDadosColumn5"), QLatin1String(expected[r].second)) << r;
     }
     EXPECT_EQ(footer("dbgItensDadosColumn5"), QStringLiteral("R$ 2.002.469,9999"));
-    w->cdsLote.moveTo(2);
-    EXPECT_EQ(w->cdsLote.asText("QT_ITEM"), "7,0000");
+    EXPECT_EQ(item(2).quantity.text, "7,0000");  // the quantity stays the file's text
     // The footer covers the shown lot only.
     QTest::keyClick(w.data(), Qt::Key_F7);
     EXPECT_EQ(footer("dbgItensDadosColumn5"), QStringLiteral("R$ 100,0000"));
-}
-
-// The refresh acts only during a bulk pass (the items table's controls suspended).
-TEST_F(ItemGrid, RefreshActsOnlyDuringABulkPass)
-{
-    fill(1, {{1, 1, "a", "2,0000", 5.0}});
-    w->cdsLote.setValue("VL_UNITARIO", 7.0);
-    w->cdsLoteAfterScroll();
-    EXPECT_EQ(w->cdsLote.asDecimal("VL_TOTAL"), 10.0);
-    w->cdsLote.disableControls();
-    w->cdsLoteAfterScroll();
-    w->cdsLote.enableControls();
-    EXPECT_EQ(w->cdsLote.asDecimal("VL_TOTAL"), 14.0);
 }
 
 TEST_F(ItemGrid, DiscountModeWalksLancamentoMarcaDiscount)
@@ -177,9 +160,7 @@ TEST_F(ItemGrid, DiscountModeWalksLancamentoMarcaDiscount)
     }
     EXPECT_EQ(grid().currentRow(), 1);
     typeIntoCell(0, "dbgItensDadosColumn9", QStringLiteral("7,5"));
-    EXPECT_EQ(w->cdsLote.asDecimal("PERC_DESC"), 0.0);  // the cursor went on to the next row
-    w->cdsLote.moveTo(0);
-    EXPECT_EQ(w->cdsLote.asDecimal("PERC_DESC"), 7.5);
+    EXPECT_EQ(item(0).discount, 7.5);
     EXPECT_EQ(cell(0, "dbgItensDadosColumn9"), QStringLiteral("7,5000"));
     EXPECT_EQ(cell(0, "dbgItensDadosColumn5"), QStringLiteral("R$ 40,0000"));  // the discount is not applied
     // The arrow keys skip the read-only unit value too.
@@ -235,7 +216,7 @@ TEST_F(ItemGrid, HeaderClicksSetTheReportOrder)
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         EXPECT_EQ(w->vOrdemItens, order) << name;
     }
-    EXPECT_EQ(w->cdsLote.indexFieldNames(), "CD_ITEM");  // the table's own order stays
+    EXPECT_EQ(item(0).code, 1);  // the lot's own order stays
 }
 
 // A quantity that is no number: the error is shown once the re-read is over; the rows after
@@ -282,11 +263,8 @@ TEST_F(ItemGrid, LimparAsksThenClearsTheSuppliersEntries)
         fill(3, {{1, 1, "a", "2,0000", 5.0}, {2, 2, "b", "3,0000", 6.0}, {2, 3, "c", "1,0000", 1.0},
                  {3, 4, "d", "4,0000", 7.0}});
         for (int i = 0; i < 2; ++i) {
-            w->cdsLote.moveTo(0);
-            w->cdsLote.edit();
-            w->cdsLote.setText("DS_MARCA", "Marca");
-            w->cdsLote.setValue("PERC_DESC", 5.0);
-            w->cdsLote.post();
+            w->FProposta.setBrand(0, "Marca");
+            w->FProposta.setDiscount(0, 5.0);
             QTest::keyClick(w.data(), Qt::Key_F7);
         }
         QTest::keyClick(w.data(), Qt::Key_F6);  // lot 2
@@ -302,26 +280,24 @@ TEST_F(ItemGrid, LimparAsksThenClearsTheSuppliersEntries)
         EXPECT_EQ(answer.dialogs[0].text, question);
 
         const bool cleared = c.answer == 0;
-        EXPECT_EQ(w->cdsProposta.asInteger("NO_LOTE"), 2);
-        EXPECT_EQ(w->cdsLote.filter(), "NO_LOTE = 2");
+        EXPECT_EQ(shownLot(), 2);
         EXPECT_EQ(w->mmDescricao->toPlainText(), cleared ? QStringLiteral("b") : QStringLiteral("c"));  // No: as it was
         EXPECT_EQ(w->mmObs->toPlainText().isEmpty(), cleared);
         EXPECT_EQ(w->edtValidade->text().isEmpty(), cleared);
         EXPECT_EQ(w->edtProposta->text().isEmpty(), cleared);
         EXPECT_EQ(w->chkTimbrado->isChecked(), !cleared);
 
-        data::MemTable all;
-        all.cloneCursor(w->cdsLote);
-        all.open();
-        ASSERT_EQ(all.recordCount(), 4);
-        for (int i = 0; i < 4; ++i, all.next()) {
+        const auto& all = w->FProposta.data().items;  // every item, in reading order
+        ASSERT_EQ(all.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            const proposal::Item& it = all[static_cast<std::size_t>(i)];
             const bool typed = i < 2;  // brand and discount set above
             const bool discount = c.mode == PricingMode::Discount;
-            EXPECT_EQ(all.asText("DS_MARCA"), typed && !cleared ? "Marca" : "") << i;
+            EXPECT_EQ(it.brand.full(), typed && !cleared ? "Marca" : "") << i;
             const double unit = cleared && !discount ? 0.0 : units[i];
-            EXPECT_EQ(all.asDecimal("VL_UNITARIO"), unit) << i;
-            EXPECT_EQ(all.asDecimal("VL_TOTAL"), quantities[i] * unit) << i;
-            EXPECT_EQ(all.asDecimal("PERC_DESC"), typed && !(cleared && discount) ? 5.0 : 0.0) << i;
+            EXPECT_EQ(it.unitValue.value_or(0), unit) << i;
+            EXPECT_EQ(it.total.value_or(0), quantities[i] * unit) << i;
+            EXPECT_EQ(it.discount.value_or(0), typed && !(cleared && discount) ? 5.0 : 0.0) << i;
         }
     }
 }
@@ -361,7 +337,7 @@ TEST_F(ItemGrid, TheTotalsStayInViewAndTwelveRowsShow)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on along the row
     EXPECT_EQ(bar->value(), scrolled);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
-    EXPECT_EQ(w->cdsProposta.asInteger("NO_LOTE"), 2);
+    EXPECT_EQ(shownLot(), 2);
     EXPECT_EQ(bar->value(), scrolled);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
     EXPECT_EQ(bar->value(), scrolled);
@@ -393,7 +369,7 @@ TEST_F(ItemGrid, ADiscountAbove100IsRefused)
     ASSERT_EQ(answer.dialogs.size(), 1u);
     EXPECT_EQ(answer.dialogs[0].text,
               QStringLiteral("O percentual de desconto 150,0000 passa de 100%. Informe um desconto de 0 a 100."));
-    EXPECT_TRUE(w->cdsLote.isNull("PERC_DESC") || w->cdsLote.asDecimal("PERC_DESC") == 0.0);
+    EXPECT_EQ(item(0).discount.value_or(0), 0.0);
     typeIntoCell(1, "dbgItensDadosColumn9", QStringLiteral("100"));
     QCoreApplication::processEvents();
     EXPECT_EQ(answer.dialogs.size(), 1u);

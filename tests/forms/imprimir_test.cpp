@@ -3,7 +3,7 @@
 #include "entrywindow.h"
 
 #include "reportengine/reportpreview.h"
-#include "widgets/dbtext.h"
+#include "widgets/displayfield.h"
 #include "widgets/iconbutton.h"
 
 #include <QMessageBox>
@@ -71,7 +71,6 @@ TEST_F(Printing, RefusedAfterAFailedLoad)
     EXPECT_EQ(reader.answer.dialogs[0].title, QStringLiteral("Ofertix"));
     EXPECT_EQ(reader.answer.dialogs[0].text, QStringLiteral("O formato do arquivo informado é inválido."));
     EXPECT_EQ(reader.previews, 0);
-    EXPECT_FALSE(w->cdsBuscaItens.active());
     EXPECT_TRUE(w->vOrdemItens.empty());
 }
 
@@ -84,7 +83,7 @@ TEST_F(Printing, EveryLotInOrderAndTheWindowAsItWas)
     QTest::keyClick(w.data(), Qt::Key_F7);
     grid().view()->setFocus();
     grid().setCurrentCell(1, column("dbgItensDadosColumn11"));
-    ASSERT_EQ(w->cdsLote.position(), 1);
+    ASSERT_EQ(currentRow(), 1);
     const QString description = w->mmDescricao->toPlainText();
 
     PreviewReader reader;
@@ -100,13 +99,10 @@ TEST_F(Printing, EveryLotInOrderAndTheWindowAsItWas)
         last = at;
     }
     EXPECT_EQ(w->vOrdemItens, "NO_LOTE;CD_ITEM");
-    EXPECT_EQ(w->cdsBuscaItens.recordCount(), 15);
 
-    QCoreApplication::processEvents();  // a re-read that the print's post left for later
-    EXPECT_EQ(w->cdsProposta.asInteger("NO_LOTE"), 3);
-    EXPECT_EQ(w->cdsLote.filter(), "NO_LOTE = 3");
-    EXPECT_EQ(w->cdsLote.recordCount(), 3);
-    EXPECT_EQ(w->cdsLote.position(), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownLot(), 3);
+    EXPECT_EQ(w->FProposta.cdsLote().size(), 3u);
     EXPECT_EQ(grid().currentRow(), 1);
     EXPECT_EQ(w->mmDescricao->toPlainText(), description);
     EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("3"));
@@ -148,8 +144,7 @@ TEST_F(Printing, EditsInProgressAreEndedFirst)
     EXPECT_TRUE(text.contains(QStringLiteral("987,6540"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("linha um linha dois")));
     EXPECT_EQ(proposal::processVariables().vDtValidade, "01/05/2025");
-    w->cdsLote.moveTo(0);
-    EXPECT_EQ(w->cdsLote.asDecimal("VL_UNITARIO"), 98.7654);
+    EXPECT_EQ(item(0).unitValue, 98.7654);
 }
 
 // The name typed and not yet left when the print starts is stored by the field's exit.

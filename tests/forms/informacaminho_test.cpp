@@ -177,18 +177,15 @@ TEST_F(FileSelection, EachConfirmOpensANewWindowDestroyedOnce)
     std::vector<int> rowsAtOpen;
     auto onEntry = [&](TFLancamentoProposta& entry) {
         QObject::connect(&entry, &QObject::destroyed, [&] { ++destroyed; });
-        rowsAtOpen.push_back(entry.cdsProposta.recordCount() + entry.cdsLote.recordCount());
+        rowsAtOpen.push_back(int(entry.FProposta.data().lots.size() + entry.FProposta.cdsLote().size()));
         EXPECT_TRUE(entry.isModal());
         EXPECT_FALSE(window.isActiveWindow());
-        entry.cdsProposta.append();  // leave something behind in this window's tables
-        entry.cdsProposta.setValue("NO_LOTE", 1);
-        entry.cdsProposta.post();
     };
     confirm(pathOf(file), 0, onEntry);
     confirm(pathOf(file), 0, onEntry);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(entries.size(), 2u);
-    // Each window holds only its own load of the file (one lot line), never the row left behind.
+    // Each window holds only its own load of the file (one lot line).
     EXPECT_EQ(rowsAtOpen, (std::vector<int>{1, 1}));
     EXPECT_EQ(destroyed, 2);
     EXPECT_TRUE(entries[0].isNull());

@@ -4,8 +4,8 @@
 #include "editors/dateedit.h"
 #include "editors/maskededit.h"
 #include "formtest.h"
-#include "proposal/tables.h"
-#include "widgets/dbtext.h"
+#include "proposalfile.h"
+#include "widgets/displayfield.h"
 #include "widgets/iconbutton.h"
 #include "widgets/inputlock.h"
 #include "widgets/progressbar.h"
@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,38 +32,10 @@ using forms::TFLancamentoProposta;
 
 namespace {
 
-struct Item {
-    int lot;
-    int code;
-    const char* description;
-};
-
 // A window with lots 1..lotCount and the given items, showing the first lot as loading leaves
 // it (lots table on its first row, all four navigation buttons enabled).
 struct EntryWindow : ::testing::Test {
-    void fill(int lotCount, const std::vector<Item>& items)
-    {
-        auto& lots = w->cdsProposta;
-        for (int n = 1; n <= lotCount; ++n) {
-            lots.append();
-            lots.setText("TP_MODALIDADE", "Pregao");
-            lots.setValue("AA_LICITACAO", 2024);
-            lots.setValue("NO_LICITACAO", 17);
-            lots.setValue("NO_LOTE", n);
-            lots.setText("DS_LOTE", "Lote " + std::to_string(n));
-            lots.post();
-        }
-        auto& rows = w->cdsLote;
-        for (const Item& item : items) {
-            rows.append();
-            rows.setValue("NO_LOTE", item.lot);
-            rows.setValue("CD_ITEM", item.code);
-            rows.setText("DS_ITEM", item.description);
-            rows.post();
-        }
-        lots.first();
-        w->cdsPropostaAfterScroll();
-    }
+    void fill(int lotCount, const std::vector<test::ItemRow>& items) { test::loadProposal(*w, dir, lotCount, items); }
 
     void SetUp() override
     {
@@ -70,7 +43,7 @@ struct EntryWindow : ::testing::Test {
         test::showActive(*w);
     }
 
-    int shownLot() const { return w->cdsProposta.asInteger("NO_LOTE"); }
+    int shownLot() const { return w->FProposta.currentLot()->header.number.value_or(0); }
     std::vector<bool> buttons() const
     {
         return {w->btnPrimeiro->isEnabled(), w->btnAnterior->isEnabled(), w->btnProximo->isEnabled(),
@@ -80,11 +53,12 @@ struct EntryWindow : ::testing::Test {
     std::vector<int> shownItemCodes() const
     {
         std::vector<int> codes;
-        for (int i = 0; i < w->cdsLote.recordCount(); ++i)
-            codes.push_back(std::get<std::int32_t>(w->cdsLote.valueAt(i, w->cdsLote.fieldIndex("CD_ITEM"))));
+        for (int i = 0; i < int(w->FProposta.cdsLote().size()); ++i)
+            codes.push_back(w->FProposta.shownItem(i).code.value_or(0));
         return codes;
     }
 
+    test::TempDir dir;
     QPointer<TFLancamentoProposta> w = new TFLancamentoProposta;
     ~EntryWindow() override { delete w.data(); }
 };
@@ -211,29 +185,25 @@ TEST_F(EntryWindow, OwnShortcutsWinOverTheBaseActions)
     EXPECT_EQ(base, 0);
 }
 
-TEST_F(EntryWindow, CreationMakesEmptyOpenTablesAndSetsTheLoadFlag)
+TEST_F(EntryWindow, CreationMakesAnEmptyProposalAndSetsTheLoadFlag)
 {
     TFLancamentoProposta fresh;
     EXPECT_TRUE(forms::vCarregarArquivo);
-    EXPECT_TRUE(fresh.cdsProposta.active());
-    EXPECT_TRUE(fresh.cdsLote.active());
-    EXPECT_EQ(fresh.cdsProposta.recordCount(), 0);
-    EXPECT_EQ(fresh.cdsProposta.fields().size(), 11u);
-    EXPECT_EQ(fresh.cdsLote.fields().size(), 15u);
-    EXPECT_EQ(fresh.cdsLote.indexFieldNames(), "CD_ITEM");
+    EXPECT_TRUE(fresh.FProposta.data().lots.empty());
+    EXPECT_TRUE(fresh.FProposta.cdsLote().empty());
+    EXPECT_FALSE(fresh.FProposta.changed());
     EXPECT_FALSE(fresh.FArquivoInvalido);
     EXPECT_TRUE(fresh.vOrdemItens.empty());
     EXPECT_EQ(fresh.dbtNumLote->text(), QString());
 }
 
 // Showing a lot lists only its items, by item code, with the first one's description, the
-// first row in edit state; the lot header follows the lots cursor.
+// lot header follows the current lot.
 TEST_F(EntryWindow, LotDisplayShowsThatLotsItemsByCode)
 {
     fill(2, {{2, 30, "Caneta azul"}, {1, 20, "Papel A4"}, {2, 10, "L\xE1pis"}, {1, 5, "Clipes"}, {2, 20, "Borracha"}});
     EXPECT_EQ(shownItemCodes(), (std::vector<int>{5, 20}));
     EXPECT_EQ(w->mmDescricao->toPlainText(), QStringLiteral("Clipes"));
-    EXPECT_EQ(w->cdsLote.state(), data::TableState::Edit);
     EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("1"));
     EXPECT_EQ(w->dbtDescLote->text(), QStringLiteral("Lote 1"));
     EXPECT_EQ(w->dbtModalidade->text(), QStringLiteral("Pregao"));
@@ -244,16 +214,6 @@ TEST_F(EntryWindow, LotDisplayShowsThatLotsItemsByCode)
     EXPECT_EQ(shownItemCodes(), (std::vector<int>{10, 20, 30}));
     EXPECT_EQ(w->mmDescricao->toPlainText(), QStringLiteral("Lápis"));
     EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("2"));
-    EXPECT_EQ(w->cdsLote.filter(), "NO_LOTE = 2");
-}
-
-TEST_F(EntryWindow, ChangingLotDropsAnUnpostedItemEdit)
-{
-    fill(2, {{1, 1, "Item"}, {2, 2, "Outro"}});
-    w->cdsLote.setText("DS_MARCA", "Digitada");  // edit state, never posted
-    key(Qt::Key_F7);
-    key(Qt::Key_F5);
-    EXPECT_EQ(w->cdsLote.asText("DS_MARCA"), "");
 }
 
 TEST_F(EntryWindow, OneLot)
@@ -314,44 +274,45 @@ TEST_F(EntryWindow, UnknownPositionChangesNothing)
     EXPECT_EQ(buttons(), (std::vector<bool>{false, true, true, true}));
 }
 
-// A lot row without a number has no lot filter: the error is shown as the application's
-// default error message and the window goes on.
-TEST_F(EntryWindow, ErrorInACommandIsShownAndTheWindowGoesOn)
+// A lot line without a number links no item: it shows empty, and the window goes on.
+TEST_F(EntryWindow, ALotWithoutANumberShowsNoItems)
 {
-    fill(1, {{1, 1, "a"}});
-    w->cdsProposta.append();  // a second lot without NO_LOTE
-    w->cdsProposta.post();
+    test::loadProposal(*w, dir, {"1", ""}, {{1, 1, "a"}});
     test::DialogAnswerer answer;
     key(Qt::Key_F8);
-    ASSERT_EQ(answer.dialogs.size(), 1u);
-    EXPECT_EQ(answer.dialogs[0].title, QStringLiteral("Erro"));
-    EXPECT_FALSE(answer.dialogs[0].text.isEmpty());
-    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->FProposta.cdsLote().empty());
+    EXPECT_EQ(w->dbtNumLote->text(), QString());
+    EXPECT_EQ(w->dbtDescLote->text(), QStringLiteral("Lote "));
     key(Qt::Key_F5);
     EXPECT_EQ(shownLot(), 1);
-    EXPECT_EQ(answer.dialogs.size(), 1u);
+    EXPECT_EQ(shownItemCodes(), (std::vector<int>{1}));
+    EXPECT_TRUE(answer.dialogs.empty());
 }
 
 TEST_F(EntryWindow, LotWithoutItemsShowsEmpty)
 {
     fill(2, {{1, 1, "a"}});
     key(Qt::Key_F7);
-    EXPECT_EQ(w->cdsLote.recordCount(), 0);
+    EXPECT_TRUE(w->FProposta.cdsLote().empty());
     EXPECT_EQ(w->mmDescricao->toPlainText(), QString());
 }
 
-// After a failed load the tables' controls stay disabled: navigation moves the cursor and sets
-// the buttons, but nothing on the window shows anything new.
+// After a failed load navigation moves among the lots read and sets the buttons, but the window
+// shows none of them.
 TEST_F(EntryWindow, AfterAFailedLoadOnlyTheButtonsChange)
 {
-    fill(2, {{1, 1, "a"}, {2, 2, "b"}});
-    w->cdsProposta.disableControls();
-    w->cdsLote.disableControls();
+    const auto bad = dir.file("ruim.txt");
+    std::ofstream(bad, std::ios::binary) << "H|Pregao|2024|00017|00001|Lote 1||0|\r\nA|1|a|1|||UN||||1|\r\n"
+                                            "H|Pregao|2024|00017|00002|Lote 2||0|\r\nH|Pregao|2024|00017|X|Lote X||0|\r\n";
+    ASSERT_FALSE(w->FProposta.load(bad, proposal::processVariables()).ok);
+    w->cdsPropostaAfterScroll();
     key(Qt::Key_F8);
     EXPECT_EQ(buttons(), forwardGrey);
-    EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("1"));
-    EXPECT_EQ(w->mmDescricao->toPlainText(), QStringLiteral("a"));
-    EXPECT_EQ(w->cdsLote.filter(), "NO_LOTE = 1");
+    key(Qt::Key_F5);
+    EXPECT_EQ(buttons(), backGrey);
+    EXPECT_EQ(w->dbtNumLote->text(), QString());
+    EXPECT_EQ(w->mmDescricao->toPlainText(), QString());
+    EXPECT_TRUE(shownItemCodes().empty());
 }
 
 // The lot header takes no focus: Tab goes from the deadline field straight to the grid.
@@ -418,7 +379,8 @@ TEST_F(EntryWindow, ActivationsThatMoveTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), w->edtNmFornecedor);
 }
 
-// Ctrl+F4, the exit button or the close box: no question, and the window is freed.
+// Ctrl+F4, the exit button or the close box on a proposal nothing was typed into: no question,
+// and the window is freed.
 TEST_F(EntryWindow, ClosesAtOnceWithoutAQuestion)
 {
     const std::function<void(TFLancamentoProposta&)> ways[] = {
@@ -430,8 +392,7 @@ TEST_F(EntryWindow, ClosesAtOnceWithoutAQuestion)
         QPointer<TFLancamentoProposta> win = new TFLancamentoProposta;
         forms::vCarregarArquivo = false;
         test::showActive(*win);
-        win->cdsProposta.append();
-        win->cdsProposta.setValue("NO_LOTE", 1);  // unsaved entry
+        test::loadProposal(*win, dir, 1, {{1, 1, "a"}});  // opened, nothing typed
         test::DialogAnswerer answer;
         closeIt(*win);
         EXPECT_TRUE(answer.dialogs.empty());

@@ -259,7 +259,7 @@ TEST_F(Participant, ProHabilitaCamposSwitchesTheCommandsAndTheirKeys)
         QTest::keySequence(w.data(), QKeySequence(QLatin1String(k)));
     QTest::mouseClick(w->btnUltimo, Qt::LeftButton);
     EXPECT_TRUE(fired.empty());
-    EXPECT_EQ(w->cdsProposta.asInteger("NO_LOTE"), 1);
+    EXPECT_EQ(shownLot(), 1);
     EXPECT_TRUE(w->isVisible());
 
     w->proHabilitaCampos(true);
@@ -267,7 +267,7 @@ TEST_F(Participant, ProHabilitaCamposSwitchesTheCommandsAndTheirKeys)
         EXPECT_TRUE(c->isEnabled());
     QTest::keyClick(w.data(), Qt::Key_F8);
     EXPECT_EQ(fired[w->ActUltimoProposta], 1);
-    EXPECT_EQ(w->cdsProposta.asInteger("NO_LOTE"), 3);
+    EXPECT_EQ(shownLot(), 3);
     // A grey navigation button keeps its key working afterwards, as usual.
     EXPECT_FALSE(w->btnProximo->isEnabled());
     EXPECT_TRUE(w->ActProximoProposta->isEnabled());

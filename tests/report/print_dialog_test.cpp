@@ -2,11 +2,8 @@
 // private CUPS daemon's PDF printer: the dialog opens on A4 landscape and one copy, and the copies
 // and page range picked in it are what the printer receives.
 #include "cupssupport.h"
-#include "data/memtable.h"
-#include "proposal/loader.h"
-#include "proposal/pricing.h"
+#include "proposal/openproposal.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
 #include "report/printing.h"
 #include "report/propostareport.h"
 #include "reportengine/output.h"
@@ -61,21 +58,18 @@ std::string proposalFile()
 
 // The entry window's tables and report, as printing right after opening the file leaves them.
 struct Printed {
-    data::MemTable lots, items, cursor;
-    report::PropostaReport report{cursor};
+    proposal::OpenProposal proposal;
+    report::PropostaReport report{proposal.data()};
     reportengine::Document document;
 
     explicit Printed(const fs::path& file)
     {
-        proposal::createLotsTable(lots);
-        proposal::createItemsTable(items);
-        proposal::declareReportCursorIndexes(cursor);
         proposal::ProcessVariables vars;
-        const proposal::LoadResult loaded = proposal::loadProposalFile(file.string(), lots, items, vars);
+        const proposal::LoadResult loaded = proposal.load(file, vars);
         EXPECT_TRUE(loaded.ok);
-        proposal::recomputeAllTotals(items);
+        EXPECT_FALSE(proposal.showLot());  // the first lot shown, its totals recomputed
         std::string ordem;
-        document = report::preparePrint(report, vars, {}, ordem, items, cursor);
+        document = report::preparePrint(report, vars, {}, ordem);
     }
 };
 

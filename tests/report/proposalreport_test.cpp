@@ -1,8 +1,7 @@
 // The "PROPOSTA DE PREÇOS" report, built by the printing operation and read back from its PDF
 // with poppler's pdftotext / pdfinfo / pdffonts, as a reader of the printed proposal sees it.
-#include "data/memtable.h"
+#include "proposal/proposal.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
 #include "report/printing.h"
 #include "report/propostareport.h"
 #include "reportengine/output.h"
@@ -41,15 +40,13 @@ struct Item {
 
 // The entry window's state as printing finds it.
 struct Proposal {
-    data::MemTable items, cursor;
+    proposal::Proposal data;
     proposal::ProcessVariables vars;
     std::string ordem;
     report::PrintEntries entries;
 
     Proposal()
     {
-        proposal::createItemsTable(items);
-        proposal::declareReportCursorIndexes(cursor);
         vars.vCpfCnpjFormatado = "12.345.678/0001-95";
         vars.vNmFornecedor = cp("  Papelaria D'Ouro Ltda  ");
         vars.vCdFornecedor = "00012345";
@@ -81,31 +78,35 @@ struct Proposal {
 
     void add(const Item& i)
     {
-        items.append();
-        items.setValue(proposal::field::TP_MODALIDADE, std::string("Pregao"));
-        items.setValue(proposal::field::AA_LICITACAO, std::int32_t{2024});
-        items.setValue(proposal::field::NO_LICITACAO, std::int32_t{12});
-        items.setValue(proposal::field::NO_LOTE, std::int32_t{i.lote});
-        items.setValue(proposal::field::DS_LOTE, cp(i.lote == 1 ? "MATERIAL DE ESCRITÓRIO" : "LIMPEZA"));
-        items.setValue(proposal::field::CD_ITEM, std::int32_t{i.codigo});
-        items.setValue(proposal::field::CD_LCTO, std::int32_t{i.lancamento ? i.lancamento : i.codigo});
-        items.setValue(proposal::field::DS_ITEM, cp(i.descricao));
-        items.setValue(proposal::field::QT_ITEM, std::string(i.quantidade));
-        if (i.unitario)
-            items.setValue(proposal::field::VL_UNITARIO, *i.unitario);
-        if (i.total)
-            items.setValue(proposal::field::VL_TOTAL, *i.total);
-        items.setValue(proposal::field::UN_MEDIDA, std::string("UN"));
-        items.setValue(proposal::field::DS_MARCA, std::string("Marca"));
-        if (i.desconto)
-            items.setValue(proposal::field::PERC_DESC, *i.desconto);
-        items.post();
+        using proposal::FilledText;
+        proposal::LotHeader header;
+        header.modality = FilledText::of("Pregao");
+        header.year = 2024;
+        header.process = 12;
+        header.number = i.lote;
+        header.description = FilledText::of(cp(i.lote == 1 ? "MATERIAL DE ESCRITÓRIO" : "LIMPEZA"));
+        data.headers.push_back(header);
+        proposal::Item item;
+        item.header = static_cast<std::uint32_t>(data.headers.size() - 1);
+        item.code = i.codigo;
+        item.entry = i.lancamento ? i.lancamento : i.codigo;
+        item.description = FilledText::of(cp(i.descricao));
+        item.quantity = FilledText::of(i.quantidade);
+        item.unitValue = i.unitario;
+        item.total = i.total;
+        item.unit = FilledText::of("UN");
+        item.brand = FilledText::of("Marca");
+        item.discount = i.desconto;
+        data.items.push_back(item);
     }
 
+    std::size_t cursorRows = 0;
     reportengine::Document print()
     {
-        report::PropostaReport report(cursor);
-        return report::preparePrint(report, vars, entries, ordem, items, cursor);
+        report::PropostaReport report(data);
+        reportengine::Document doc = report::preparePrint(report, vars, entries, ordem);
+        cursorRows = report.cdsBuscaItens.size();
+        return doc;
     }
 };
 
@@ -442,12 +443,8 @@ TEST(PrintingOperation, LastingEffectsAndRepeatedPrints)
     OFX_REQUIRE_PROGRAM("pdftotext");
     Proposal p;
     twoLots(p);
-    // The window shows lot 2 with its second item current and a price typed but not posted.
-    p.items.setFilter(proposal::lotFilter("2"));
-    p.items.setFiltered(true);
-    p.items.last();
-    p.items.edit();
-    p.items.setValue(proposal::field::VL_TOTAL, 40.0);
+    // A price typed on lot 2's second item.
+    p.data.items.back().total = 40.0;
     const std::string validade = "01/05/2024";
     p.entries.validade = validade;
     p.entries.prazo.clear();
@@ -456,10 +453,7 @@ TEST(PrintingOperation, LastingEffectsAndRepeatedPrints)
     EXPECT_EQ(p.vars.vDtValidade, validade);
     EXPECT_EQ(p.vars.vDtPrazo, "");
     EXPECT_EQ(p.vars.vTpModalidade, cp("Pregão"));  // stays converted
-    EXPECT_EQ(p.items.state(), data::TableState::Browse);  // the typed value was posted
-    EXPECT_EQ(p.items.recordCount(), 2);  // still lot 2 only, on the same row
-    EXPECT_EQ(p.items.position(), 1);
-    EXPECT_EQ(p.cursor.recordCount(), 4);  // the report read every lot
+    EXPECT_EQ(p.cursorRows, 4u);  // the report read every lot
     EXPECT_EQ(valuesAfter(first, "Total geral: R$"), QStringList({"1.191,6250"}));
     EXPECT_TRUE(first.contains(QRegularExpression(R"(Prazo de entrega:\s*\n)")));  // empty date
 

@@ -1,0 +1,158 @@
+#include "forms/itemmodel.h"
+
+#include "proposal/openproposal.h"
+#include "qtext/qtext.h"
+#include "text/numbers.h"
+
+#include <algorithm>
+
+namespace ofx::forms {
+
+namespace {
+
+using grid::CellValue;
+
+CellValue integer(const std::optional<std::int32_t>& v)
+{
+    return v ? CellValue(std::int64_t{*v}) : CellValue();
+}
+
+CellValue decimal(const std::optional<double>& v)
+{
+    return v ? CellValue(*v) : CellValue();
+}
+
+// Shown without the blanks that fill it to its field's width.
+CellValue text(const proposal::FilledText& t)
+{
+    return t.isNull() ? CellValue() : CellValue(qtext::fromCp1252(t.text));
+}
+
+// A number cell's new value: empty, or the number written.
+std::optional<double> numberOf(const CellValue& v)
+{
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return double(*i);
+    if (const auto* s = std::get_if<QString>(&v); s && !s->trimmed().isEmpty()) {
+        QString plain = s->trimmed();
+        plain.remove(QLatin1Char('.'));
+        return num::parseDecimal(plain.toStdString());
+    }
+    return std::nullopt;
+}
+
+bool editable(int column)
+{
+    return column == ItemModel::Marca || column == ItemModel::ValorUnitario || column == ItemModel::Desconto;
+}
+
+}  // namespace
+
+ItemModel::ItemModel(proposal::OpenProposal& proposal, QObject* parent) : GridModel(parent), proposal_(proposal)
+{
+    using Change = proposal::OpenProposal::Change;
+    listener_ = proposal_.addListener([this](Change change, int row) {
+        if (change == Change::Item)
+            emit dataChanged(index(row, Marca), index(row, ValorTotal));
+        else if (change == Change::LotShown) {
+            beginResetModel();
+            endResetModel();
+        }
+    });
+}
+
+ItemModel::~ItemModel()
+{
+    proposal_.removeListener(listener_);
+}
+
+int ItemModel::rows() const
+{
+    return static_cast<int>(proposal_.cdsLote().size());
+}
+
+CellValue ItemModel::cellValue(int row, int column) const
+{
+    if (row < 0 || row >= rows())
+        return {};
+    const proposal::Item& item = proposal_.shownItem(row);
+    switch (column) {
+    case Lote: return integer(proposal_.data().lotOf(item));
+    case Lancamento: return integer(item.entry);
+    case Codigo: return integer(item.code);
+    case Item: return text(item.description);
+    case Marca: return text(item.brand);
+    case Unidade: return text(item.unit);
+    case Quantidade: return text(item.quantity);
+    case ValorUnitario: return decimal(item.unitValue);
+    case Desconto: return decimal(item.discount);
+    case ValorDesconto: return decimal(item.discountValue);
+    case ValorTotal: return decimal(item.total);
+    default: return {};
+    }
+}
+
+int ItemModel::textLimit(int column) const
+{
+    return column == Marca ? 40 : 0;
+}
+
+std::optional<QString> ItemModel::writeCells(const std::vector<CellWrite>& writes, std::vector<CellValue>& before)
+{
+    using Outcome = proposal::OpenProposal::EditOutcome;
+    const auto write = [this](const CellWrite& w) -> Outcome {
+        if (w.column == Marca) {
+            const auto* s = std::get_if<QString>(&w.value);
+            const QString typed = s ? *s : QString();
+            const std::string bytes = qtext::toCp1252(typed);
+            if (qtext::fromCp1252(bytes) != typed) {
+                Outcome refused;
+                // Named as the grid names a pasted cell: by the item's code and the column.
+                const auto code = proposal_.shownItem(w.row).code;
+                refused.refusal = QStringLiteral("Código %1, Marca: \"%2\" tem caracteres que não podem ser gravados.")
+                                      .arg(code ? QString::number(*code) : QString(), typed)
+                                      .toStdString();
+                return refused;
+            }
+            return proposal_.setBrand(w.row, bytes);
+        }
+        const std::optional<double> value = numberOf(w.value);
+        return w.column == ValorUnitario ? proposal_.setUnitValue(w.row, value) : proposal_.setDiscount(w.row, value);
+    };
+
+    for (const CellWrite& w : writes)
+        if (w.row < 0 || w.row >= rows() || !editable(w.column))
+            return QStringLiteral("Esta célula não aceita valores.");
+    if (inputBlocked())
+        return QStringLiteral("A proposta está sendo gravada; tente de novo.");
+
+    // All or nothing: the proposal judges each value as it takes it; a refusal puts back the
+    // values already written, the last first.
+    std::vector<CellValue> old;
+    QString error;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        old.push_back(cellValue(writes[i].row, writes[i].column));
+        Outcome outcome;
+        try {
+            outcome = write(writes[i]);
+        } catch (const std::exception& e) {
+            outcome.refusal = e.what();
+        }
+        if (!outcome.refusal.empty()) {
+            old.pop_back();
+            for (std::size_t j = old.size(); j-- > 0;)
+                write({writes[j].row, writes[j].column, old[j]});
+            return QString::fromStdString(outcome.refusal);
+        }
+        if (!outcome.error.empty() && error.isEmpty())
+            error = QString::fromStdString(outcome.error);
+    }
+    before.insert(before.end(), old.begin(), old.end());
+    if (!error.isEmpty())
+        emit errorOccurred(error);
+    return std::nullopt;
+}
+
+}  // namespace ofx::forms

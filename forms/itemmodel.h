@@ -1,0 +1,48 @@
+#pragma once
+// The item grid's model: the items of the lot the open proposal shows (OpenProposal::cdsLote),
+// one row each, in the grid's columns. What the supplier types or pastes goes to the open
+// proposal, which applies the price rules and recomputes the totals; the model only tells the
+// view which cells changed, from what the proposal tells its listeners.
+#include "grid/gridmodel.h"
+
+namespace ofx::proposal {
+class OpenProposal;
+}
+
+namespace ofx::forms {
+
+class ItemModel : public grid::GridModel {
+    Q_OBJECT
+public:
+    // The grid's columns, in their order on screen.
+    enum Column {
+        Lote,           // hidden
+        Lancamento,
+        Codigo,
+        Item,
+        Marca,
+        Unidade,
+        Quantidade,
+        ValorUnitario,
+        Desconto,       // discount mode only
+        ValorDesconto,  // discount mode only
+        ValorTotal,
+        ColumnCount
+    };
+
+    // The proposal must outlive the model.
+    explicit ItemModel(proposal::OpenProposal& proposal, QObject* parent = nullptr);
+    ~ItemModel() override;
+
+    int rows() const override;
+    grid::CellValue cellValue(int row, int column) const override;
+    std::optional<QString> writeCells(const std::vector<CellWrite>& writes,
+                                      std::vector<grid::CellValue>& before) override;
+    int textLimit(int column) const override;
+
+private:
+    proposal::OpenProposal& proposal_;
+    int listener_ = -1;
+};
+
+}  // namespace ofx::forms
