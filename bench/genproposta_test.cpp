@@ -5,7 +5,7 @@
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposal/proposal.h"
 
 #include <gtest/gtest.h>
 
@@ -156,23 +156,19 @@ TEST_P(GenPropostaRoundTrip, LoadingAndWritingBackGivesTheSameBytes)
     EXPECT_EQ(generated.discountMode, GetParam() == 5);
     const std::string bytes = out.str();
 
-    ofx::data::MemTable lots, items;
-    createLotsTable(lots);
-    createItemsTable(items);
+    Proposal proposal;
     ProcessVariables vars;
     std::istringstream in(bytes, std::ios::binary);
-    const LoadResult loaded = loadProposal(in, lots, items, vars);
+    const LoadResult loaded = loadProposal(in, proposal, vars);
     ASSERT_TRUE(loaded.ok) << loaded.error << " (line " << loaded.line << ")";
     EXPECT_EQ(loaded.pricingMode,
               generated.discountMode ? PricingMode::Discount : PricingMode::Price);
-    if (items.state() != ofx::data::TableState::Browse)
-        items.post();
 
     // The window's date fields show the file's dates as read (placeholder included).
     std::ostringstream written(std::ios::binary);
     StreamSink sink(written);
     const WriteResult result =
-        writeProposal(sink, lots, items, vars, {vars.vDtValidade, vars.vDtPrazo, loaded.observations});
+        writeProposal(sink, proposal, vars, {vars.vDtValidade, vars.vDtPrazo, loaded.observations});
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.itemLines, 1500);
     const std::string again = written.str();

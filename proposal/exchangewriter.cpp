@@ -1,20 +1,18 @@
 #include "proposal/exchangewriter.h"
 
 #include "proposal/messages.h"
-#include "proposal/tables.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 #include <ostream>
 #include <vector>
 
 namespace ofx::proposal {
-
-using data::MemTable;
-using data::Value;
 
 namespace {
 
@@ -73,64 +71,40 @@ void appendField(std::string& out, Fill fill, int width, std::string_view text)
     out += '|';
 }
 
-// --- reading cells without copying ----------------------------------------------------------
-// The table hands out values as copies: what is kept of a cell is a text view into the table
-// (valid until the row changes) or into the caller's buffer, never into a temporary value.
+// --- reading members ------------------------------------------------------------------------
 
-std::string_view textValue(const Value& v)
+// An integer's decimal text ("" when empty), in buf.
+std::string_view integerText(const std::optional<std::int32_t>& v, char (&buf)[24])
 {
-    if (const auto* s = std::get_if<std::string>(&v))
-        return *s;
-    return {};
-}
-
-// An integer cell's decimal text ("" when null), in buf.
-std::string_view integerText(const Value& v, char (&buf)[24])
-{
-    std::int64_t n = 0;
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        n = *i;
-    else if (const auto* d = std::get_if<double>(&v))
-        n = static_cast<std::int64_t>(*d);
-    else
+    if (!v)
         return {};
-    const auto res = std::to_chars(buf, buf + sizeof buf, n);
+    const auto res = std::to_chars(buf, buf + sizeof buf, *v);
     return {buf, static_cast<std::size_t>(res.ptr - buf)};
 }
 
-std::optional<std::int32_t> integerAt(const MemTable& table, int position, int field)
+// A member as the writer takes it: an integer's decimal text (in buf), a text as held. A text
+// filled with blanks is taken without its own trailing blanks, which the fill puts back: the
+// written bytes are the same and the text is not copied. Any other text is copied into held.
+// False when the member is not on this row.
+template <class Row>
+bool memberText(const Row& row, const Member<Row>& m, Fill fill, char (&buf)[24], std::string& held,
+                std::string_view& text)
 {
-    const Value v = table.valueAt(position, field);
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i;
-    return std::nullopt;
-}
-
-double decimalValue(const Value& v)
-{
-    if (const auto* d = std::get_if<double>(&v))
-        return *d;
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i;
-    return 0.0;  // an empty decimal is written as zero
-}
-
-int column(const MemTable& table, std::string_view name)
-{
-    const int index = table.fieldIndex(name);
-    if (index < 0)
-        throw data::TableError("A tabela não tem o campo " + std::string(name) + ".");
-    return index;
-}
-
-// Where a layout's field stands in a line's layout, at compile time.
-template <std::size_t N>
-constexpr std::size_t layoutIndex(const std::array<FieldLayout, N>& layout, std::string_view name)
-{
-    for (std::size_t i = 0; i < N; ++i)
-        if (layout[i].name == name)
-            return i;
-    return N;
+    if (m.integer) {
+        text = integerText(row.*m.integer, buf);
+        return true;
+    }
+    if (m.text) {
+        const FilledText& t = row.*m.text;
+        if (fill == Fill::Blanks) {
+            text = t.text;
+        } else {
+            held = t.full();
+            text = held;
+        }
+        return true;
+    }
+    return false;
 }
 
 constexpr bool isNumberForm(Form form)
@@ -139,72 +113,20 @@ constexpr bool isNumberForm(Form form)
 }
 
 // The item line's fields written in a number form (quantity, values, percentage), in line order.
-constexpr std::size_t itemNumberCount = static_cast<std::size_t>(
-    std::count_if(itemLayout.begin(), itemLayout.end(), [](const FieldLayout& f) { return isNumberForm(f.form); }));
+constexpr std::size_t itemNumberCount = static_cast<std::size_t>(std::count_if(
+    itemLayout.begin(), itemLayout.end(), [](const ItemFieldLayout& f) { return isNumberForm(f.form); }));
 
-constexpr std::size_t lotNumberField = layoutIndex(lotLayout, field::NO_LOTE);
-constexpr std::size_t lotDescriptionField = layoutIndex(lotLayout, field::DS_LOTE);
-constexpr std::size_t itemCodeField = layoutIndex(itemLayout, field::CD_ITEM);
-constexpr std::size_t itemDescriptionField = layoutIndex(itemLayout, field::DS_ITEM);
-static_assert(lotNumberField < lotLayout.size() && lotDescriptionField < lotLayout.size());
-static_assert(itemCodeField < itemLayout.size() && itemDescriptionField < itemLayout.size());
-
-// The column of each field of a line's layout that is written from the row's cell (-1 for the
-// others).
-template <std::size_t N>
-std::array<int, N> cellColumns(const MemTable& t, const std::array<FieldLayout, N>& layout)
-{
-    std::array<int, N> columns{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const Form form = layout[i].form;
-        columns[i] = form == Form::LotNumber || form == Form::PricingFlag ? -1 : column(t, layout[i].name);
-    }
-    return columns;
-}
-
-struct LotColumns {
-    std::array<int, lotFieldCount> field;
-    int lot, description;
-    explicit LotColumns(const MemTable& t)
-        : field(cellColumns(t, lotLayout)), lot(field[lotNumberField]), description(field[lotDescriptionField])
-    {
-    }
-};
-
-struct ItemColumns {
-    std::array<int, itemFieldCount> field;
-    int lot, code, description;  // lot: NO_LOTE, which the item line does not carry
-    explicit ItemColumns(const MemTable& t)
-        : field(cellColumns(t, itemLayout)), lot(column(t, field::NO_LOTE)), code(field[itemCodeField]),
-          description(field[itemDescriptionField])
-    {
-    }
-};
-
-// A cell as the writer takes it: an integer's decimal text (in buf), a text as held. A text
-// filled with blanks is taken without its own trailing blanks, which the fill puts back: the
-// written bytes are the same and the text is not copied. Any other text is copied into held.
-std::string_view cellText(const MemTable& table, int position, int field, const FieldLayout& f,
-                          char (&buf)[24], std::string& held)
-{
-    if (f.type == data::FieldType::Integer)
-        return integerText(table.valueAt(position, field), buf);
-    if (f.fill == Fill::Blanks)
-        return table.trimmedTextAt(position, field);
-    held = table.textAt(position, field);
-    return held;
-}
-
-void appendLotLine(std::string& out, const MemTable& lots, int position, const LotColumns& c,
-                   std::string_view flag)
+void appendLotLine(std::string& out, const Lot& lot, std::string_view flag)
 {
     char buf[24];
     std::string held;
     out += "H|";
-    for (std::size_t i = 0; i < lotLayout.size(); ++i) {
-        const FieldLayout& f = lotLayout[i];
-        const std::string_view text =
-            f.form == Form::PricingFlag ? flag : cellText(lots, position, c.field[i], f, buf, held);
+    for (const LotFieldLayout& f : lotLayout) {
+        std::string_view text;
+        if (f.form != Form::PricingFlag && !memberText(lot.header, f.inHeader, f.fill, buf, held, text))
+            memberText(lot, f.inLot, f.fill, buf, held, text);
+        else if (f.form == Form::PricingFlag)
+            text = flag;
         appendField(out, f.fill, f.width, text);
     }
 }
@@ -213,97 +135,88 @@ void appendLotLine(std::string& out, const MemTable& lots, int position, const L
 using ItemNumbers = std::array<std::string, itemNumberCount>;
 
 // How an item is named in a message: its code, or its description when it has none.
-std::string itemName(const MemTable& items, int position, const ItemColumns& c)
+std::string itemName(const Item& item)
 {
-    char buf[24];
-    const Value code = items.valueAt(position, c.code);
-    if (!std::holds_alternative<std::monostate>(code))
-        return cp("o item ") + std::string(integerText(code, buf));
-    std::string description(items.trimmedTextAt(position, c.description));
+    if (item.code)
+        return cp("o item ") + std::to_string(*item.code);
+    std::string description = item.description.text;
     if (description.size() > 60)
         description.resize(60);
     return cp("o item sem código \"") + description + "\"";
 }
 
-std::string lotName(const MemTable& items, int position, const ItemColumns& c)
+std::string lotName(const Proposal& p, const Item& item)
 {
-    const std::optional<std::int32_t> number = integerAt(items, position, c.lot);
+    const std::optional<std::int32_t> number = p.lotOf(item);
     return number ? std::to_string(*number) : cp("sem número");
 }
 
-ItemRef itemRef(const MemTable& items, int position, const ItemColumns& c, std::string_view field)
+ItemRef itemRef(const Proposal& p, const Item& item, ItemField field)
 {
     ItemRef ref;
-    if (const auto lot = integerAt(items, position, c.lot))
-        ref.lot = *lot;
-    ref.code = integerAt(items, position, c.code);
-    ref.field = std::string(field);
+    ref.lot = p.lotOf(item).value_or(0);
+    ref.code = item.code;
+    ref.field = std::string(fieldName(field));
     return ref;
 }
 
 // How a message names a decimal field.
-const char* decimalLabel(std::string_view name)
+const char* decimalLabel(ItemField field)
 {
-    if (name == field::VL_UNITARIO)
-        return "o valor unitário (VL_UNITARIO)";
-    if (name == field::VL_TOTAL)
-        return "o valor total (VL_TOTAL)";
-    if (name == field::PERC_DESC)
-        return "o percentual de desconto (PERC_DESC)";
-    if (name == field::VLR_DESC)
-        return "o valor do desconto (VLR_DESC)";
-    return "o valor";
+    switch (field) {
+    case ItemField::VL_UNITARIO: return "o valor unitário (VL_UNITARIO)";
+    case ItemField::VL_TOTAL: return "o valor total (VL_TOTAL)";
+    case ItemField::PERC_DESC: return "o percentual de desconto (PERC_DESC)";
+    case ItemField::VLR_DESC: return "o valor do desconto (VLR_DESC)";
+    default: return "o valor";
+    }
 }
 
-ItemNumbers itemNumbers(const MemTable& items, int position, const ItemColumns& c)
+ItemNumbers itemNumbers(const Proposal& p, const Item& item)
 {
     ItemNumbers n;
     std::size_t k = 0;
-    for (std::size_t i = 0; i < itemLayout.size(); ++i) {
-        const FieldLayout& f = itemLayout[i];
+    for (const ItemFieldLayout& f : itemLayout) {
         if (!isNumberForm(f.form))
             continue;
-        const Value cell = items.valueAt(position, c.field[i]);
         if (f.form == Form::Quantity) {
-            const std::string_view quantity = textValue(cell);
+            const FilledText& quantity = item.*f.member.text;
             try {
-                n[k++] = quantityForm(quantity);
+                n[k++] = quantity.blanks == 0 ? quantityForm(quantity.text) : quantityForm(quantity.full());
             } catch (const num::ConversionError&) {
-                throw writeError(cp("Não é possível gravar a proposta: a quantidade \"") + std::string(quantity)
-                                 + cp("\" d") + itemName(items, position, c) + cp(" do lote ")
-                                 + lotName(items, position, c) + cp(" não é um número."),
-                                 itemRef(items, position, c, f.name));
+                throw writeError(cp("Não é possível gravar a proposta: a quantidade \"") + quantity.full()
+                                     + cp("\" d") + itemName(item) + cp(" do lote ") + lotName(p, item)
+                                     + cp(" não é um número."),
+                                 itemRef(p, item, f.field));
             }
             continue;
         }
-        const double value = decimalValue(cell);
+        const double value = (item.*f.member.decimal).value_or(0.0);  // an empty value is written as zero
         try {
             n[k++] = f.form == Form::Percentage ? percentageForm(value) : valueForm(value);
         } catch (const num::ConversionError&) {
             const char* why = std::isfinite(value) ? " não cabe no arquivo: tem mais de 12 dígitos antes da vírgula."
                                                    : " não é um número.";
-            throw writeError(cp("Não é possível gravar a proposta: ") + cp(decimalLabel(f.name)) + cp(" d")
-                             + itemName(items, position, c) + cp(" do lote ")
-                             + lotName(items, position, c) + cp(why),
-                             itemRef(items, position, c, f.name));
+            throw writeError(cp("Não é possível gravar a proposta: ") + cp(decimalLabel(f.field)) + cp(" d")
+                                 + itemName(item) + cp(" do lote ") + lotName(p, item) + cp(why),
+                             itemRef(p, item, f.field));
         }
     }
     return n;
 }
 
-void appendItemLine(std::string& out, const MemTable& items, int position, const ItemColumns& c,
-                    const std::string_view (&numbers)[itemNumberCount], std::string_view lotNumber)
+void appendItemLine(std::string& out, const Item& item, const std::string_view (&numbers)[itemNumberCount],
+                    std::string_view lotNumber)
 {
     char buf[24];
     std::string held;
     out += "A|";
     std::size_t k = 0;
-    for (std::size_t i = 0; i < itemLayout.size(); ++i) {
-        const FieldLayout& f = itemLayout[i];
+    for (const ItemFieldLayout& f : itemLayout) {
         std::string_view text;
         switch (f.form) {
         case Form::Cell:
-            text = cellText(items, position, c.field[i], f, buf, held);
+            memberText(item, f.member, f.fill, buf, held, text);
             break;
         case Form::Quantity:
         case Form::Value:
@@ -354,24 +267,8 @@ private:
     bool ok_ = true;
 };
 
-bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
-
-std::int32_t integerValue(const Value& v)
-{
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i;
-    if (const auto* d = std::get_if<double>(&v))
-        return static_cast<std::int32_t>(*d);
-    return 0;
-}
-
-// A row read from a blank line: no code and no description.
-bool isBlankItem(const MemTable& items, int position, const ItemColumns& c)
-{
-    if (!isNull(items.valueAt(position, c.code)))
-        return false;
-    return items.trimmedTextAt(position, c.description).empty();
-}
+// An item read from a blank line: no code and no description.
+bool isBlankItem(const Item& item) { return !item.code && item.description.text.empty(); }
 
 }  // namespace
 
@@ -384,21 +281,20 @@ std::string participantLine(const ProcessVariables& vars, const ProposalTexts& t
     return out;
 }
 
-std::string lotLine(const MemTable& lots, int position, std::string_view flag)
+std::string lotLine(const Lot& lot, std::string_view flag)
 {
     std::string out;
-    appendLotLine(out, lots, position, LotColumns(lots), flag);
+    appendLotLine(out, lot, flag);
     return out;
 }
 
-std::string itemLine(const MemTable& items, int position, std::string_view lotNumber)
+std::string itemLine(const Proposal& proposal, const Item& item, std::string_view lotNumber)
 {
-    const ItemColumns c(items);
-    const ItemNumbers n = itemNumbers(items, position, c);
+    const ItemNumbers n = itemNumbers(proposal, item);
     std::string_view numbers[itemNumberCount];
     std::copy(n.begin(), n.end(), numbers);
     std::string out;
-    appendItemLine(out, items, position, c, numbers, lotNumber);
+    appendItemLine(out, item, numbers, lotNumber);
     return out;
 }
 
@@ -410,92 +306,98 @@ bool StreamSink::write(std::string_view bytes)
 
 // --- the whole proposal -------------------------------------------------------------------------
 
-WriteResult writeProposal(ByteSink& sink, MemTable& lots, MemTable& items, const ProcessVariables& vars,
+static std::vector<std::size_t> itemsByLotAndCode(const Proposal& proposal)
+{
+    // Items without a lot number are in no lot: left out.
+    struct Key {
+        std::int32_t lot;
+        std::int64_t code;  // below every code when empty
+        std::uint32_t position;
+        bool operator<(const Key& o) const
+        {
+            return lot != o.lot ? lot < o.lot : code != o.code ? code < o.code : position < o.position;
+        }
+    };
+    std::vector<Key> keys;
+    keys.reserve(proposal.items.size());
+    for (std::size_t i = 0; i < proposal.items.size(); ++i) {
+        const Item& item = proposal.items[i];
+        if (const auto lot = proposal.lotOf(item))
+            keys.push_back({*lot, item.code ? std::int64_t{*item.code} : INT64_MIN, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::size_t> out;
+    out.reserve(keys.size());
+    for (const Key& k : keys)
+        out.push_back(k.position);
+    return out;
+}
+
+LotRuns::LotRuns(const Proposal& proposal) : proposal_(proposal), order_(itemsByLotAndCode(proposal)) {}
+
+std::pair<std::size_t, std::size_t> LotRuns::run(std::int32_t lotNumber) const
+{
+    const auto lotAt = [this](std::size_t position) { return *proposal_.lotOf(proposal_.items[position]); };
+    const auto first = std::partition_point(order_.begin(), order_.end(),
+                                            [&](std::size_t position) { return lotAt(position) < lotNumber; });
+    const auto end = std::partition_point(first, order_.end(),
+                                          [&](std::size_t position) { return lotAt(position) == lotNumber; });
+    return {static_cast<std::size_t>(first - order_.begin()), static_cast<std::size_t>(end - order_.begin())};
+}
+
+WriteResult writeProposal(ByteSink& sink, const Proposal& proposal, const ProcessVariables& vars,
                           const ProposalTexts& texts, const ProgressFn& progress)
 {
     WriteResult result;
     try {
-        // Second cursors: the tables' own cursors, filters and edit states stay as they are.
-        MemTable lotView;
-        lotView.cloneCursor(lots);
-        lotView.open();
-        MemTable itemView;
-        itemView.cloneCursor(items);
-        itemView.setIndexFieldNames(std::string(field::NO_LOTE) + ";" + std::string(field::CD_ITEM));
-        itemView.open();
-        const LotColumns lc(lotView);
-        const ItemColumns ic(itemView);
-        const int lotCount = lotView.recordCount();
-        const int itemCount = itemView.recordCount();
-
         // Plan and convert everything before the first byte is written.
         struct PlannedLot {
-            int position;
+            const Lot* lot;
             std::string number;  // lot-number form
-            int firstItem, endItem;  // run of the lot's rows in itemView
+            std::size_t firstItem = 0, endItem = 0;  // run of the lot's items in the runs' order
             std::size_t firstPlanned = 0, endPlanned = 0;  // its entries in plannedItems
         };
         std::vector<PlannedLot> plan;
-        plan.reserve(static_cast<std::size_t>(lotCount));
+        plan.reserve(proposal.lots.size());
+        const LotRuns runs(proposal);
         std::vector<std::int32_t> numbersSeen;
-        for (int p = 0; p < lotCount; ++p) {
-            const Value number = lotView.valueAt(p, lc.lot);
-            if (isNull(number)) {
-                const std::string description(lotView.trimmedTextAt(p, lc.description));
-                throw writeError(cp("Não é possível gravar a proposta: o lote \"") + description + cp("\" (")
-                                 + std::to_string(p + 1) + cp("º do arquivo) não tem número."));
-            }
-            const std::int32_t n = integerValue(number);
-            PlannedLot lot{p, lotNumberForm(n), 0, 0};
+        for (std::size_t p = 0; p < proposal.lots.size(); ++p) {
+            const Lot& lot = proposal.lots[p];
+            if (!lot.header.number)
+                throw writeError(cp("Não é possível gravar a proposta: o lote \"") + lot.header.description.text
+                                 + cp("\" (") + std::to_string(p + 1) + cp("º do arquivo) não tem número."));
+            const std::int32_t n = *lot.header.number;
+            PlannedLot planned{&lot, lotNumberForm(n)};
             // A lot number's items go under its first lot line only: writing them again under a
             // later line of the same number would double them at every save.
             if (std::find(numbersSeen.begin(), numbersSeen.end(), n) == numbersSeen.end()) {
                 numbersSeen.push_back(n);
-                // Items are ordered by NO_LOTE (nulls first) then CD_ITEM: find this lot's run.
-                auto before = [&](int position, bool orEqual) {
-                    const Value v = itemView.valueAt(position, ic.lot);
-                    if (isNull(v))
-                        return true;
-                    const std::int32_t k = integerValue(v);
-                    return orEqual ? k <= n : k < n;
-                };
-                auto bound = [&](bool orEqual) {
-                    int lo = 0, hi = itemCount;
-                    while (lo < hi) {
-                        const int mid = lo + (hi - lo) / 2;
-                        if (before(mid, orEqual))
-                            lo = mid + 1;
-                        else
-                            hi = mid;
-                    }
-                    return lo;
-                };
-                lot.firstItem = bound(false);
-                lot.endItem = bound(true);
+                std::tie(planned.firstItem, planned.endItem) = runs.run(n);
             }
-            plan.push_back(std::move(lot));
+            plan.push_back(std::move(planned));
         }
 
         // Number forms of every item to be written, kept in one block of text.
         std::string forms;
         struct PlannedItem {
-            int position;
+            const Item* item;
             std::uint32_t offset;
             std::uint16_t length[itemNumberCount];
         };
         std::vector<PlannedItem> plannedItems;
         for (PlannedLot& lot : plan) {
             lot.firstPlanned = plannedItems.size();
-            for (int p = lot.firstItem; p < lot.endItem; ++p) {
-                if (isBlankItem(itemView, p, ic))
+            for (std::size_t k = lot.firstItem; k < lot.endItem; ++k) {
+                const Item& item = proposal.items[runs.order()[k]];
+                if (isBlankItem(item))
                     continue;
-                const ItemNumbers n = itemNumbers(itemView, p, ic);
-                PlannedItem item{p, static_cast<std::uint32_t>(forms.size()), {}};
+                const ItemNumbers n = itemNumbers(proposal, item);
+                PlannedItem planned{&item, static_cast<std::uint32_t>(forms.size()), {}};
                 for (std::size_t i = 0; i < itemNumberCount; ++i) {
-                    item.length[i] = static_cast<std::uint16_t>(n[i].size());
+                    planned.length[i] = static_cast<std::uint16_t>(n[i].size());
                     forms += n[i];
                 }
-                plannedItems.push_back(item);
+                plannedItems.push_back(planned);
             }
             lot.endPlanned = plannedItems.size();
         }
@@ -505,7 +407,7 @@ WriteResult writeProposal(ByteSink& sink, MemTable& lots, MemTable& items, const
         appendParticipantLine(out.buffer(), vars, texts);
         out.endLine();
         for (const PlannedLot& lot : plan) {
-            appendLotLine(out.buffer(), lotView, lot.position, lc, vars.vFlVlrPerc);
+            appendLotLine(out.buffer(), *lot.lot, vars.vFlVlrPerc);
             out.endLine();
             for (std::size_t k = lot.firstPlanned; k < lot.endPlanned; ++k) {
                 const PlannedItem& item = plannedItems[k];
@@ -515,7 +417,7 @@ WriteResult writeProposal(ByteSink& sink, MemTable& lots, MemTable& items, const
                     numbers[i] = std::string_view(forms).substr(offset, item.length[i]);
                     offset += item.length[i];
                 }
-                appendItemLine(out.buffer(), itemView, item.position, ic, numbers, lot.number);
+                appendItemLine(out.buffer(), *item.item, numbers, lot.number);
                 out.endLine();
                 if (!out.ok())
                     break;
@@ -537,8 +439,6 @@ WriteResult writeProposal(ByteSink& sink, MemTable& lots, MemTable& items, const
         result.error = errorText(e.what());
         result.failedItem = e.item;
     } catch (const num::ConversionError& e) {
-        result.error = errorText(e.what());
-    } catch (const data::TableError& e) {
         result.error = errorText(e.what());
     }
     return result;

@@ -3,8 +3,8 @@
 // lot, each field in the written form that the record layout (recordlayout.h) gives it, every
 // line ended by CR LF. Results' messages are CP1252 bytes like every text; the errors thrown
 // (WriteError, num::ConversionError) carry UTF-8, as every error's text does.
-#include "data/memtable.h"
 #include "proposal/processvariables.h"
+#include "proposal/proposal.h"
 #include "proposal/recordlayout.h"
 
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace ofx::proposal {
 
@@ -39,11 +41,11 @@ public:
 // One line in its written form, without the line end. Any "|", CR, LF or Ctrl-Z inside a value is
 // written as a blank, so that what is written always reads back line for line.
 std::string participantLine(const ProcessVariables& vars, const ProposalTexts& texts);
-// The lot row at position (of the table's view); flag is vFlVlrPerc, written on every lot line.
-std::string lotLine(const data::MemTable& lots, int position, std::string_view flag);
-// The item row at position; lotNumber is the lot row's number in lot-number form (field 10).
+// A lot; flag is vFlVlrPerc, written on every lot line.
+std::string lotLine(const Lot& lot, std::string_view flag);
+// An item of proposal; lotNumber is its lot's number in lot-number form (field 10).
 // Throws WriteError (naming lot and item) for a quantity or value without a written form.
-std::string itemLine(const data::MemTable& items, int position, std::string_view lotNumber);
+std::string itemLine(const Proposal& proposal, const Item& item, std::string_view lotNumber);
 
 // Where written bytes go. write() returns false when the bytes could not all be stored.
 class ByteSink {
@@ -74,17 +76,30 @@ struct WriteResult {
 // Called after each item line written with the count written so far.
 using ProgressFn = std::function<void(int itemLinesWritten)>;
 
-// Writes the whole proposal: the participant line, then for each lot row in the lots table's
-// order its lot line and the item lines of its lot number by ascending CD_ITEM (equal codes in
-// reading order). Reads posted rows only (post a pending edit first) and moves no cursor of the
-// two tables: it walks second cursors of its own. Not written: items whose NO_LOTE matches no lot
-// row, items with neither a code nor a description (blank lines of the original file), and items
-// of a lot number already written under an earlier lot line of the same number.
+// The items of every lot number as the writer (and the spreadsheet export) goes through them:
+// the positions of the items that have a lot number, ordered by lot number, then by code (an item
+// without a code first), equal codes in reading order.
+class LotRuns {
+public:
+    explicit LotRuns(const Proposal& proposal);
+    const std::vector<std::size_t>& order() const { return order_; }
+    // The run [first, end) of order() that holds the items of lotNumber (empty when none).
+    std::pair<std::size_t, std::size_t> run(std::int32_t lotNumber) const;
+
+private:
+    const Proposal& proposal_;
+    std::vector<std::size_t> order_;
+};
+
+// Writes the whole proposal: the participant line, then for each lot in reading order its lot
+// line and the item lines of its lot number by ascending CD_ITEM (equal codes in reading order).
+// Not written: items whose lot number matches no lot, items with neither a code nor a description
+// (blank lines of the original file), and items of a lot number already written under an earlier
+// lot line of the same number.
 // Every number is converted before the first byte goes to the sink; a lot without a number, a
 // quantity with letters or a value too large for its form fails the whole write, naming the lot
 // and the item, with nothing written.
-WriteResult writeProposal(ByteSink& sink, data::MemTable& lots, data::MemTable& items,
-                          const ProcessVariables& vars, const ProposalTexts& texts,
-                          const ProgressFn& progress = {});
+WriteResult writeProposal(ByteSink& sink, const Proposal& proposal, const ProcessVariables& vars,
+                          const ProposalTexts& texts, const ProgressFn& progress = {});
 
 }  // namespace ofx::proposal

@@ -3,7 +3,6 @@
 #include "proposal/document.h"
 #include "proposal/exchangereader.h"
 #include "proposal/recordlayout.h"
-#include "proposal/tables.h"
 #include "proposal/messages.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
@@ -13,8 +12,6 @@
 #include <stdexcept>
 
 namespace ofx::proposal {
-
-using data::MemTable;
 
 namespace {
 
@@ -26,14 +23,6 @@ class LoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-int column(const MemTable& table, std::string_view name)
-{
-    const int index = table.fieldIndex(name);
-    if (index < 0)
-        throw data::TableError("A tabela não tem o campo " + std::string(name) + ".");
-    return index;
-}
 
 // Characters start..start+count-1 (counted from 1); shorter text gives a shorter piece.
 std::string_view piece(std::string_view s, std::size_t start, std::size_t count)
@@ -85,101 +74,68 @@ void applyParticipantLine(const SplitLine& line, ProcessVariables& v, LoadResult
     }
 }
 
-void cancelInsert(MemTable& table)
-{
-    if (table.active() && table.state() != data::TableState::Browse)
-        table.cancel();
-}
-
 }  // namespace
 
-LoadResult loadProposal(std::istream& in, MemTable& lots, MemTable& items, ProcessVariables& vars)
+LoadResult loadProposal(std::istream& in, Proposal& proposal, ProcessVariables& vars)
 {
+    proposal = Proposal{};
     LoadResult result;
     LineReader reader(in);
     long failingLine = 0;  // the line being applied, while lines are applied
-    bool restoreItemsIndex = false;
+    // The header the items read now take: that of the last lot line read.
+    std::optional<std::uint32_t> header;
     try {
-        lots.close();
-        lots.open();
-        items.close();
-        items.open();
-        // Rows are read in reading order and ordered once at the end: keeping the CD_ITEM order
-        // up to date at every row appended would cost a pass over all rows each time.
-        restoreItemsIndex = items.indexFieldNames() == field::CD_ITEM;
-        if (restoreItemsIndex)
-            items.setIndexName("");
-
-        // The column of each field of a lot line and of an item line, in line order.
-        int lotColumns[lotFieldCount];
-        for (int i = 0; i < lotFieldCount; ++i)
-            lotColumns[i] = column(lots, lotLayout[static_cast<std::size_t>(i)].name);
-        int itemColumns[itemFieldCount];
-        for (int i = 0; i < itemFieldCount; ++i)
-            itemColumns[i] = column(items, itemLayout[static_cast<std::size_t>(i)].name);
-        // The lot values every item row takes from the last lot line read.
-        int itemLotColumns[lotFieldsOnItems];
-        for (std::size_t i = 0; i < lotFieldsOnItems; ++i)
-            itemLotColumns[i] = column(items, lotLayout[i].name);
-        // Numbers are read with the zeros the writer puts before a minus sign taken off.
-        auto asRead = [](const FieldLayout& f, std::string_view text) {
-            return f.numeric() ? withoutZerosBeforeSign(text) : text;
-        };
-
         std::string_view line;
         while (reader.next(line)) {
             failingLine = reader.lineNumber();
             const SplitLine s = splitLine(line);
             switch (s.kind) {
-            case LineKind::Lot:
-                lots.append();
+            case LineKind::Lot: {
                 for (std::size_t i = 0; i < lotLayout.size(); ++i)
                     vars.*lotLayout[i].variable = s.fields[i];
+                Lot lot;
                 for (std::size_t i = 0; i < lotLayout.size(); ++i)
-                    lots.setText(lotColumns[i], asRead(lotLayout[i], s.fields[i]));
-                lots.post();
+                    storeField(lot, lotLayout[i], s.fields[i]);
+                proposal.headers.push_back(lot.header);
+                proposal.lots.push_back(std::move(lot));
+                header = static_cast<std::uint32_t>(proposal.headers.size() - 1);
                 break;
+            }
             case LineKind::Participant:
                 applyParticipantLine(s, vars, result);
                 break;
-            case LineKind::Item:
-                items.append();
-                for (std::size_t i = 0; i < lotFieldsOnItems; ++i)
-                    items.setText(itemLotColumns[i], asRead(lotLayout[i], vars.*lotLayout[i].variable));
+            case LineKind::Item: {
+                if (!header) {
+                    // Before any lot line: the lot values the variables hold (left by a file
+                    // loaded earlier in this run, or empty).
+                    LotHeader fromVariables;
+                    for (std::size_t i = 0; i < lotFieldsOnItems; ++i)
+                        storeField(fromVariables, lotLayout[i], vars.*lotLayout[i].variable);
+                    proposal.headers.push_back(std::move(fromVariables));
+                    header = static_cast<std::uint32_t>(proposal.headers.size() - 1);
+                }
+                Item item;
+                item.header = *header;
                 for (std::size_t i = 0; i < itemLayout.size(); ++i)
-                    items.setText(itemColumns[i], asRead(itemLayout[i], s.fields[i]));
-                items.post();
+                    storeField(item, itemLayout[i], s.fields[i]);
+                proposal.items.push_back(std::move(item));
                 break;
+            }
             }
         }
         failingLine = 0;
-        if (restoreItemsIndex) {
-            items.setIndexName(itemsIndexName);
-            restoreItemsIndex = false;
-        }
         if (reader.failed())
             throw LoadError("Não foi possível ler o arquivo até o fim.");
-
-        // The first lot, and its items with the first one in edit state.
-        lots.close();
-        lots.open();
-        if (lots.isEmpty())
+        if (proposal.lots.empty())
             throw LoadError("O arquivo não tem nenhuma linha de lote (H).");
-        if (lots.isNull(field::NO_LOTE))
+        if (!proposal.lots.front().header.number)
             throw LoadError("O primeiro lote do arquivo não tem número.");
-        reopenItemsOfLot(items, lots.asText(field::NO_LOTE));
-        items.first();
-        items.edit();
         result.ok = true;
     } catch (const std::exception& e) {
-        // Conversion errors, table errors and the errors above; the row being stored is dropped,
-        // the rows stored before it stay.
+        // Conversion errors and the errors above; the line being stored is dropped, what was
+        // stored before it stays.
         result.ok = false;
         result.line = failingLine;
-        cancelInsert(lots);
-        cancelInsert(items);
-        if (restoreItemsIndex)
-            items.setIndexName(itemsIndexName);
         result.error = errorText(e.what());
         result.message = cp("O formato do arquivo informado é inválido. Erro: ") + result.error;
     }
@@ -187,18 +143,18 @@ LoadResult loadProposal(std::istream& in, MemTable& lots, MemTable& items, Proce
     return result;
 }
 
-LoadResult loadProposalFile(const std::filesystem::path& path, MemTable& lots, MemTable& items,
-                            ProcessVariables& vars)
+LoadResult loadProposalFile(const std::filesystem::path& path, Proposal& proposal, ProcessVariables& vars)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
+        proposal = Proposal{};
         LoadResult result;
         result.error = cp("Não foi possível abrir o arquivo \"") + text::pathToCp1252(path) + "\".";
         result.message = cp("O formato do arquivo informado é inválido. Erro: ") + result.error;
         result.pricingMode = vars.vFlVlrPerc == "1" ? PricingMode::Discount : PricingMode::Price;
         return result;
     }
-    return loadProposal(in, lots, items, vars);
+    return loadProposal(in, proposal, vars);
 }
 
 }  // namespace ofx::proposal

@@ -1,8 +1,8 @@
 #pragma once
-// Loading a proposal exchange file into the lots table, the items table and the process
+// Loading a proposal exchange file into the proposal's plain data (proposal.h) and the process
 // variables, without any window: the result carries what the window applies to its widgets.
-#include "data/memtable.h"
 #include "proposal/processvariables.h"
+#include "proposal/proposal.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -33,16 +33,12 @@ struct LoadResult {
     PricingMode pricingMode = PricingMode::Price;
 };
 
-// Reads the file line by line into the two tables (made by createLotsTable/createItemsTable)
-// and vars, stores the file's values as they are (computes nothing), then puts the lots table on
-// its first row and the items table filtered to the first lot ("NO_LOTE = n"), on its first row
-// in edit state. Any error stops the load: rows stored before the failing line stay. A file
-// without a lot line, or whose first lot has no number, is invalid.
-// Suspending and resuming the tables' bound controls is the caller's part; the tables'
-// afterScroll handlers fire as rows are appended.
-LoadResult loadProposal(std::istream& in, data::MemTable& lots, data::MemTable& items,
-                        ProcessVariables& vars);
-LoadResult loadProposalFile(const std::filesystem::path& path, data::MemTable& lots,
-                            data::MemTable& items, ProcessVariables& vars);
+// Reads the file line by line into proposal (emptied first) and vars, and stores the file's
+// values as they are (computes nothing): a lot per lot line, an item per item line, each item with
+// the header of the lot line read before it (Proposal::headers; an item before any lot line gets
+// one made from the lot values vars hold then). Any error stops the load: what was stored before
+// the failing line stays. A file without a lot line, or whose first lot has no number, is invalid.
+LoadResult loadProposal(std::istream& in, Proposal& proposal, ProcessVariables& vars);
+LoadResult loadProposalFile(const std::filesystem::path& path, Proposal& proposal, ProcessVariables& vars);
 
 }  // namespace ofx::proposal

@@ -1,13 +1,14 @@
 #include "proposal/openproposal.h"
 
 #include "proposal/pricing.h"
-#include "proposal/tables.h"
+#include "proposal/recordlayout.h"
 #include "text/cp1252.h"
+#include "text/numbers.h"
 #include "text/paths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <system_error>
-#include <variant>
 
 namespace ofx::proposal {
 
@@ -29,102 +30,274 @@ SaveCheck question(SaveCheck::Kind kind, std::string_view utf8)
     return {kind, cp(utf8), SaveCheck::Field::None};
 }
 
+constexpr std::string_view invalidFile = "O formato do arquivo informado é inválido.";
+
 }  // namespace
 
-OpenProposal::OpenProposal()
+// --- listeners ----------------------------------------------------------------------------------
+
+int OpenProposal::addListener(Listener listener)
 {
-    createLotsTable(lots);
-    createItemsTable(items);
-    declareReportCursorIndexes(report);
+    const int handle = nextListener_++;
+    listeners_.emplace_back(handle, std::move(listener));
+    return handle;
 }
+
+void OpenProposal::removeListener(int handle)
+{
+    std::erase_if(listeners_, [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void OpenProposal::notify(Change change, int row)
+{
+    // A listener may add or remove listeners: each one is looked up again before it is called.
+    std::vector<int> handles;
+    handles.reserve(listeners_.size());
+    for (const auto& entry : listeners_)
+        handles.push_back(entry.first);
+    for (const int handle : handles) {
+        const auto it = std::find_if(listeners_.begin(), listeners_.end(),
+                                     [handle](const auto& entry) { return entry.first == handle; });
+        if (it == listeners_.end() || !it->second)
+            continue;
+        const Listener listener = it->second;
+        listener(change, row);
+    }
+}
+
+// --- loading ------------------------------------------------------------------------------------
 
 LoadResult OpenProposal::load(const fs::path& path, ProcessVariables& vars)
 {
-    // Bound controls do not follow the tables while the file is read; the item refresh runs at
-    // every row inserted. On success the caller resumes them (the grid then re-reads the lot).
-    lots.disableControls();
-    items.disableControls();
     path_ = path;
-    LoadResult loaded = loadProposalFile(path, lots, items, vars);
+    documentInName_.clear();
+    shown_.clear();
+    totalsError_.clear();
+    LoadResult loaded = loadProposalFile(path, proposal_, vars);
     invalid_ = !loaded.ok;
     if (loaded.ok)
         mode_ = loaded.pricingMode;
+    // The first lot is current; showLot() shows it.
+    lot_ = 0;
+    atFirst_ = true;
+    atLast_ = proposal_.lots.empty();
+    // The date fields and the observations show what the participant line held.
+    entries_ = Entries{loaded.validityText, loaded.deadlineText, loaded.observations, false};
+    changed_ = false;
     return loaded;
 }
 
-void OpenProposal::resumeDisplay()
+Proposal OpenProposal::takeData()
 {
-    lots.enableControls();
-    items.enableControls();
+    Proposal taken = std::move(proposal_);
+    proposal_ = Proposal{};
+    shown_.clear();
+    lot_ = 0;
+    atFirst_ = atLast_ = true;
+    return taken;
 }
 
-bool OpenProposal::showLot()
-{
-    if (lots.controlsDisabled())
-        return false;
-    reopenItemsOfLot(items, lots.asText(field::NO_LOTE));
-    items.edit();
-    return true;
-}
+// --- lots ---------------------------------------------------------------------------------------
 
-std::string OpenProposal::currentDescription() const
+const Lot* OpenProposal::currentLot() const
 {
-    return hasCurrentItem() ? std::string(items.trimmedText(field::DS_ITEM)) : std::string();
+    return lot_ < proposal_.lots.size() ? &proposal_.lots[lot_] : nullptr;
 }
 
 void OpenProposal::move(Move m)
 {
+    // As a table cursor: First and Last set their edge's flag and clear the other; a step that
+    // lands clears both, one that finds no lot sets its edge's flag and stays.
+    const std::size_t count = proposal_.lots.size();
+    if (count == 0) {
+        atFirst_ = atLast_ = true;
+        return;
+    }
     switch (m) {
-    case Move::First: lots.first(); break;
-    case Move::Prior: lots.prior(); break;
-    case Move::Next: lots.next(); break;
-    case Move::Last: lots.last(); break;
+    case Move::First:
+        lot_ = 0;
+        atFirst_ = true;
+        atLast_ = false;
+        break;
+    case Move::Last:
+        lot_ = count - 1;
+        atFirst_ = false;
+        atLast_ = true;
+        break;
+    case Move::Prior:
+        if (lot_ > 0) {
+            --lot_;
+            atFirst_ = atLast_ = false;
+        } else {
+            atFirst_ = true;
+        }
+        break;
+    case Move::Next:
+        if (lot_ + 1 < count) {
+            ++lot_;
+            atFirst_ = atLast_ = false;
+        } else {
+            atLast_ = true;
+        }
+        break;
     }
 }
 
-bool OpenProposal::hasEntries()
+void OpenProposal::recomputeShown()
 {
-    // Every item of every lot, without moving the items table.
-    report.cloneCursor(items);
-    report.open();
-    return hasSupplierEntries(report, mode_);
+    totalsError_.clear();
+    for (const std::size_t position : shown_) {
+        try {
+            recomputeItemTotal(proposal_.items[position]);
+        } catch (const num::ConversionError& e) {
+            totalsError_ = e.what();  // later items keep their totals
+            return;
+        }
+    }
 }
 
-void OpenProposal::clearEntries()
+std::optional<std::string> OpenProposal::showLot()
 {
-    reopenAllItems(items);
-    clearSupplierEntries(items, mode_);
-    showLot();
+    if (invalid_)
+        return std::nullopt;
+    const Lot* lot = currentLot();
+    shown_ = lot ? proposal_.itemsOfLot(lot->header.number) : std::vector<std::size_t>{};
+    recomputeShown();
+    notify(Change::LotShown);
+    if (totalsError_.empty())
+        return std::nullopt;
+    return totalsError_;
 }
 
-SpreadsheetExport OpenProposal::exportItems(const fs::path& target)
+std::string OpenProposal::description(int row) const
 {
-    SpreadsheetExport outcome;
-    if (invalid_) {
-        outcome.message = "O formato do arquivo informado é inválido.";
+    if (row < 0 || static_cast<std::size_t>(row) >= shown_.size())
+        return {};
+    return shownItem(row).description.text;
+}
+
+// --- the supplier's entries on an item ----------------------------------------------------------
+
+OpenProposal::EditOutcome OpenProposal::stored(int row, bool changed)
+{
+    EditOutcome outcome;
+    if (!changed)
         return outcome;
-    }
-    const SaveResult saved = saveBytesFile(target, exportItemsCsv(lots, items));
-    outcome.ok = saved.ok;
-    outcome.message = saved.ok ? "Os itens foram exportados para \"" + text::pathToUtf8(target) + "\"."
-                               : text::cp1252ToUtf8(saved.error);
+    outcome.changed = true;
+    changed_ = true;
+    // The shown lot's totals, as after every change.
+    recomputeShown();
+    outcome.error = totalsError_;
+    notify(Change::Item, row);
     return outcome;
 }
 
-SpreadsheetImport OpenProposal::importPrices(std::string_view csvBytes)
+OpenProposal::EditOutcome OpenProposal::setBrand(int row, std::string_view cp1252)
 {
-    if (invalid_ || lots.controlsDisabled()) {
-        SpreadsheetImport refused;
-        refused.message = "O formato do arquivo informado é inválido.";
-        return refused;
-    }
-    SpreadsheetImport imported = importPricesCsv(csvBytes, lots, items, mode_);
-    // The rows were changed behind the items table's cursor: the lot display reopens it, and the
-    // grid re-reads the lot and its totals.
-    if (imported.ok && imported.changed > 0)
-        showLot();
-    return imported;
+    if (invalid_ || row < 0 || static_cast<std::size_t>(row) >= shown_.size())
+        return {};
+    Item& item = proposal_.items[shown_[static_cast<std::size_t>(row)]];
+    FilledText brand = heldText(cp1252, fieldSize(ItemField::DS_MARCA));
+    // The brand as shown (without its fill blanks), or as held, changes nothing.
+    if (brand == item.brand || (brand.blanks == 0 && brand.text == item.brand.text))
+        return {};
+    item.brand = std::move(brand);
+    return stored(row, true);
 }
+
+OpenProposal::EditOutcome OpenProposal::setUnitValue(int row, std::optional<double> value)
+{
+    if (invalid_ || row < 0 || static_cast<std::size_t>(row) >= shown_.size())
+        return {};
+    if (value) {
+        EditOutcome refused;
+        refused.refusal = priceRefusal(PriceField::UnitValue, *value);
+        if (!refused.refusal.empty())
+            return refused;
+    }
+    Item& item = proposal_.items[shown_[static_cast<std::size_t>(row)]];
+    if (item.unitValue == value)
+        return {};
+    item.unitValue = value;
+    return stored(row, true);
+}
+
+OpenProposal::EditOutcome OpenProposal::setDiscount(int row, std::optional<double> value)
+{
+    if (invalid_ || row < 0 || static_cast<std::size_t>(row) >= shown_.size())
+        return {};
+    if (value) {
+        EditOutcome refused;
+        refused.refusal = priceRefusal(PriceField::Discount, *value);
+        if (!refused.refusal.empty())
+            return refused;
+    }
+    Item& item = proposal_.items[shown_[static_cast<std::size_t>(row)]];
+    if (item.discount == value)
+        return {};
+    item.discount = value;
+    return stored(row, true);
+}
+
+// --- the proposal's own entries -----------------------------------------------------------------
+
+void OpenProposal::setValidity(std::string cp1252)
+{
+    if (cp1252 == entries_.validity)
+        return;
+    entries_.validity = std::move(cp1252);
+    changed_ = true;
+    notify(Change::Entry);
+}
+
+void OpenProposal::setDeadline(std::string cp1252)
+{
+    if (cp1252 == entries_.deadline)
+        return;
+    entries_.deadline = std::move(cp1252);
+    changed_ = true;
+    notify(Change::Entry);
+}
+
+void OpenProposal::setObservations(std::string cp1252)
+{
+    if (cp1252 == entries_.observations)
+        return;
+    entries_.observations = std::move(cp1252);
+    changed_ = true;
+    notify(Change::Entry);
+}
+
+void OpenProposal::setLetterhead(bool on)
+{
+    if (on == entries_.letterhead)
+        return;
+    entries_.letterhead = on;  // printing only: the proposal is not changed
+    notify(Change::Entry);
+}
+
+void OpenProposal::participantEdited()
+{
+    changed_ = true;
+    notify(Change::Participant);
+}
+
+// --- "Limpar" -----------------------------------------------------------------------------------
+
+bool OpenProposal::hasEntries() const { return hasSupplierEntries(proposal_, mode_); }
+
+void OpenProposal::clearEntries()
+{
+    if (invalid_)
+        return;
+    const bool anything = hasEntries();
+    clearSupplierEntries(proposal_, mode_);
+    if (anything)
+        changed_ = true;
+    showLot();
+}
+
+// --- saving -------------------------------------------------------------------------------------
 
 std::vector<SaveCheck> OpenProposal::checksBeforeEditingEnds(const SaveFields& f, ProcessVariables& vars) const
 {
@@ -140,7 +313,7 @@ std::vector<SaveCheck> OpenProposal::checksBeforeEditingEnds(const SaveFields& f
             return {refusal("O documento (CPF ou CNPJ) do fornecedor deve ser informado!", Field::Document)};
     }
     if (invalid_) {
-        SaveCheck c = refusal("O formato do arquivo informado é inválido.", Field::None);
+        SaveCheck c = refusal(invalidFile, Field::None);
         c.systemBox = true;
         return {c};
     }
@@ -165,42 +338,22 @@ std::optional<SaveCheck> OpenProposal::dateRefusal(const SaveFields& f)
     return std::nullopt;
 }
 
-std::optional<int> OpenProposal::showItem(const ItemRef& item)
-{
-    lots.first();
-    while (lots.asInteger(field::NO_LOTE) != item.lot && !lots.eof())
-        lots.next();
-    if (lots.isEmpty() || lots.asInteger(field::NO_LOTE) != item.lot || !showLot())
-        return std::nullopt;
-    const int code = items.fieldIndex(field::CD_ITEM);
-    for (int row = 0; row < items.recordCount(); ++row) {
-        const data::Value v = items.valueAt(row, code);
-        const auto* c = std::get_if<std::int32_t>(&v);
-        if (item.code ? (c && *c == *item.code) : c == nullptr)
-            return row;
-    }
-    return std::nullopt;
-}
-
 std::vector<SaveCheck> OpenProposal::checksAfterEditingEnds(const SaveFields& f, ProcessVariables& vars)
 {
     std::vector<SaveCheck> checks;
-    // All items of all lots, in reading order, without moving the items table.
-    report.cloneCursor(items);
-    report.open();
     vars.vDtPrazo = f.deadline;
     if (vars.vDtPrazo.empty())
         checks.push_back(
             question(SaveCheck::Kind::Confirmation, "O prazo de entrega/execução não foi informado. Deseja continuar?"));
-    // The first item (in reading order) without a value or discount decides, an empty one
-    // included; an item line without a code does not count.
-    if (firstItemWithoutValueHasCode(report, field::VL_TOTAL) && trimmed(vars.vAvaliacao) != "por Item")
+    // The first item (in reading order, of every lot) without a value or discount decides, an
+    // empty one included; an item line without a code does not count.
+    if (firstItemWithoutValueHasCode(proposal_, ItemField::VL_TOTAL) && trimmed(vars.vAvaliacao) != "por Item")
         checks.push_back(question(SaveCheck::Kind::Information,
                                   "Existe(m) item(s) sem valor(es). \r"
                                   "O não preenchimento do valor unitário do item ocasionará a desclassificação do "
                                   "licitante no mesmo.\r"
                                   "Deseja continuar?"));
-    if (vars.vFlVlrPerc == "1" && firstItemWithoutValueHasCode(report, field::PERC_DESC))
+    if (vars.vFlVlrPerc == "1" && firstItemWithoutValueHasCode(proposal_, ItemField::PERC_DESC))
         checks.push_back(question(SaveCheck::Kind::Information,
                                   "Existe(m) item(s) sem percentual de desconto. \r"
                                   "O não preenchimento do percentual de desconto unitário do item ocasionará a "
@@ -209,29 +362,26 @@ std::vector<SaveCheck> OpenProposal::checksAfterEditingEnds(const SaveFields& f,
     return checks;
 }
 
-SaveOutcome OpenProposal::save(ProcessVariables& vars, const ProposalTexts& texts, const SaveOptions& options,
+SaveOutcome OpenProposal::save(ProcessVariables& vars, const SaveOptions& options,
                                const std::function<void(int)>& starting,
                                const std::function<bool(const std::string&)>& confirmReplace)
 {
     SaveOutcome outcome;
-    // The item refresh must not run while the items are walked; the grid does not follow.
-    auto refresh = std::move(items.afterScroll);
-    items.afterScroll = {};
-    lots.disableControls();
-    items.disableControls();
+    outcome.path = path_;
+    if (invalid_) {
+        outcome.error = cp(invalidFile);
+        return outcome;
+    }
     try {
-        // The file gets what the table holds, an edit not yet posted included.
-        if (items.state() != data::TableState::Browse)
-            items.post();
-        reopenAllItems(items);
         if (starting)
-            starting(items.recordCount());
-        lots.first();
+            starting(static_cast<int>(proposal_.items.size()));
         // Written into a temporary file beside the proposal and put in its place only once
         // complete: on any failure the file on disk stays as it was.
-        const SaveResult saved = saveProposalFile(path_, lots, items, vars, texts, options);
+        const ProposalTexts texts{entries_.validity, entries_.deadline, entries_.observations};
+        const SaveResult saved = saveProposalFile(path_, proposal_, vars, texts, options);
         if (saved.ok) {
             outcome.ok = true;
+            changed_ = false;
             rename(outcome, vars, confirmReplace);
         } else {
             outcome.error = saved.error;
@@ -240,13 +390,9 @@ SaveOutcome OpenProposal::save(ProcessVariables& vars, const ProposalTexts& text
     } catch (const std::exception& error) {
         outcome.error = cp(error.what());
     }
-    // Back as after a load: the first lot current and shown, the item refresh attached again.
-    lots.first();
-    lots.enableControls();
-    items.enableControls();
-    items.afterScroll = std::move(refresh);
+    // Back as after a load: the first lot current and shown.
+    move(Move::First);
     showLot();
-    items.first();
     outcome.path = path_;
     return outcome;
 }
@@ -279,6 +425,54 @@ void OpenProposal::rename(SaveOutcome& outcome, const ProcessVariables& vars,
     }
     path_ = target;
     documentInName_ = document;
+}
+
+// --- spreadsheet --------------------------------------------------------------------------------
+
+SpreadsheetExport OpenProposal::exportItems(const fs::path& target) const
+{
+    SpreadsheetExport outcome;
+    if (invalid_) {
+        outcome.message = std::string(invalidFile);
+        return outcome;
+    }
+    const SaveResult saved = saveBytesFile(target, exportItemsCsv(proposal_));
+    outcome.ok = saved.ok;
+    outcome.message = saved.ok ? "Os itens foram exportados para \"" + text::pathToUtf8(target) + "\"."
+                               : text::cp1252ToUtf8(saved.error);
+    return outcome;
+}
+
+SpreadsheetImport OpenProposal::importPrices(std::string_view csvBytes)
+{
+    if (invalid_) {
+        SpreadsheetImport refused;
+        refused.message = std::string(invalidFile);
+        return refused;
+    }
+    SpreadsheetImport imported = importPricesCsv(csvBytes, proposal_, mode_);
+    // The items changed had their totals recomputed; the lot shown is shown again.
+    if (imported.ok && imported.changed > 0) {
+        changed_ = true;
+        showLot();
+    }
+    return imported;
+}
+
+std::optional<int> OpenProposal::showItem(const ItemRef& item)
+{
+    // The lot of that number (an empty number reads as 0), from the first on.
+    const auto numberOf = [this] { return currentLot() ? currentLot()->header.number.value_or(0) : 0; };
+    move(Move::First);
+    while (numberOf() != item.lot && !atLast_)
+        move(Move::Next);
+    if (proposal_.lots.empty() || numberOf() != item.lot || invalid_)
+        return std::nullopt;
+    showLot();
+    for (std::size_t row = 0; row < shown_.size(); ++row)
+        if (proposal_.items[shown_[row]].code == item.code)
+            return static_cast<int>(row);
+    return std::nullopt;
 }
 
 }  // namespace ofx::proposal

@@ -89,6 +89,12 @@ public:
     PricingMode mode() const { return mode_; }
     void setMode(PricingMode mode) { mode_ = mode; }
     const Proposal& data() const { return proposal_; }
+    // Hands the proposal's data over, leaving this one empty: for a program that goes on without
+    // the window's rules and display (ofertix-tool imports a spreadsheet into it as it is).
+    Proposal takeData();
+    // The data itself, behind the rules and the listeners: for tests that need a proposal no
+    // supplier could type (a quantity with letters, a value the file cannot hold).
+    Proposal& dataForTests() { return proposal_; }
 
     // --- lots (cdsProposta): the current lot, in reading order
     enum class Move { First, Prior, Next, Last };
@@ -102,6 +108,10 @@ public:
     // LotShown. A quantity that is no number stops the recomputing at that item (later items keep
     // their totals); its message (UTF-8, ready to show) is returned. Nothing after a failed load.
     std::optional<std::string> showLot();
+    // What stopped the last recomputing of the shown lot's totals (showLot, and the lot shown again
+    // by every change, clearEntries, importPrices, save and showItem): the quantity's message
+    // (UTF-8), "" when every total was recomputed.
+    const std::string& totalsError() const { return totalsError_; }
     // The shown lot's items: positions in data().items, in the order the grid shows them.
     const std::vector<std::size_t>& cdsLote() const { return shown_; }
     const Item& shownItem(int row) const { return proposal_.items[shown_[static_cast<std::size_t>(row)]]; }
@@ -178,6 +188,9 @@ public:
 
 private:
     void notify(Change change, int row = -1);
+    // Recomputes the shown lot's totals in order, stopping at the first that fails (totalsError_).
+    void recomputeShown();
+    EditOutcome stored(int row, bool changed);
     void rename(SaveOutcome& outcome, const ProcessVariables& vars,
                 const std::function<bool(const std::string&)>& confirmReplace);
 
@@ -185,6 +198,7 @@ private:
     std::size_t lot_ = 0;  // the current lot's index in proposal_.lots
     bool atFirst_ = true, atLast_ = true;
     std::vector<std::size_t> shown_;
+    std::string totalsError_;
     Entries entries_;
     bool changed_ = false;
     std::vector<std::pair<int, Listener>> listeners_;

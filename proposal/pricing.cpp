@@ -1,116 +1,132 @@
 #include "proposal/pricing.h"
 
-#include "proposal/exchangefile.h"
-#include "proposal/tables.h"
+#include "proposal/recordlayout.h"
 #include "text/numbers.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <variant>
+#include <cmath>
 #include <string>
 
 namespace ofx::proposal {
 
+// --- the total ----------------------------------------------------------------------------------
+
+void recomputeItemTotal(Item& item)
+{
+    if (!item.unitValue)
+        item.unitValue = 0.0;
+    // The quantity as read, thousands points dropped; blanks only count as empty.
+    std::string quantity(withoutZerosBeforeSign(item.quantity.full()));
+    std::erase(quantity, '.');
+    if (quantity.find_first_not_of(' ') == std::string::npos)
+        quantity = "0";
+    // The unit value in the form a field shows it, read back: 15 significant digits.
+    const double unitValue = num::parseDecimal(num::shortestDecimal(*item.unitValue));
+    item.total = num::parseDecimal(quantity) * unitValue;
+}
+
+// --- the price rules --------------------------------------------------------------------------
+
+int priceDecimals(PriceField field) { return field == PriceField::UnitValue ? unitValueDecimals : discountDecimals; }
+
+PriceCheck checkPrice(PriceField field, bool negative, int integerDigits, double value)
+{
+    if (negative)
+        return PriceCheck::Negative;
+    if (integerDigits > priceIntegerDigits)
+        return PriceCheck::TooManyDigits;
+    if (field == PriceField::Discount && value > discountLimit)
+        return PriceCheck::DiscountAboveLimit;
+    return PriceCheck::Fits;
+}
+
+PriceCheck checkPrice(PriceField field, double value)
+{
+    if (!std::isfinite(value))
+        return PriceCheck::NotANumber;
+    // The integer digits of the value rounded as a cell of the field rounds it.
+    const std::string pattern = "0." + std::string(static_cast<std::size_t>(priceDecimals(field)), '0');
+    const std::string shown = num::formatPattern(std::fabs(value), pattern);
+    const int digits = static_cast<int>(shown.find(','));
+    return checkPrice(field, value < 0, digits, value);
+}
+
+bool priceInputFits(bool negative, int integerDigits)
+{
+    const PriceCheck check = checkPrice(PriceField::UnitValue, negative, integerDigits, 0.0);
+    return check != PriceCheck::Negative && check != PriceCheck::TooManyDigits;
+}
+
+std::string discountRefusal(double percent)
+{
+    if (checkPrice(PriceField::Discount, false, 0, percent) != PriceCheck::DiscountAboveLimit)
+        return {};
+    return "O percentual de desconto " + num::formatPattern(percent, "##0.0000")
+           + " passa de 100%. Informe um desconto de 0 a 100.";
+}
+
+std::string priceRefusal(PriceField field, double value)
+{
+    const std::string named = std::string(field == PriceField::UnitValue ? "O valor unitário " : "O percentual de desconto ")
+                              + num::shortestDecimal(value);
+    switch (checkPrice(field, value)) {
+    case PriceCheck::Fits:
+        return {};
+    case PriceCheck::NotANumber:
+        return named + " não é um número.";
+    case PriceCheck::Negative:
+        return named + " é negativo; o arquivo da proposta não aceita valores negativos.";
+    case PriceCheck::TooManyDigits:
+        return named + " tem mais de 12 dígitos na parte inteira; o arquivo da proposta não o aceita.";
+    case PriceCheck::DiscountAboveLimit:
+        return discountRefusal(value);
+    }
+    return {};
+}
+
+// --- the supplier's entries over all items ------------------------------------------------------
+
 namespace {
 
-// A text of blanks only is an empty quantity or value.
-std::string withoutPoints(std::string_view written)
-{
-    std::string text(withoutZerosBeforeSign(written));
-    text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
-    if (text.find_first_not_of(' ') == std::string::npos)
-        text.clear();
-    return text;
-}
-
-bool isZeroOrEmpty(const data::Value& v)
-{
-    if (std::holds_alternative<std::monostate>(v))
-        return true;
-    if (const auto* d = std::get_if<double>(&v))
-        return *d == 0;
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i == 0;
-    return std::get<std::string>(v).find_first_not_of(' ') == std::string::npos;
-}
+bool isZeroOrEmpty(const std::optional<double>& v) { return !v || *v == 0; }
 
 }  // namespace
 
-void recomputeItemTotal(data::MemTable& items)
+bool firstItemWithoutValueHasCode(const Proposal& proposal, ItemField field)
 {
-    if (items.isEmpty())
-        return;
-    std::string quantity = withoutPoints(items.asText(field::QT_ITEM));
-    std::string unitValue = withoutPoints(items.asText(field::VL_UNITARIO));
-    items.edit();
-    if (unitValue.empty()) {
-        items.setText(field::VL_UNITARIO, "0");
-        unitValue = "0";
-    }
-    if (quantity.empty())
-        quantity = "0";
-    const double product = num::parseDecimal(quantity) * num::parseDecimal(unitValue);
-    items.setValue(field::VL_TOTAL, product);
-}
-
-void recomputeAllTotals(data::MemTable& items)
-{
-    if (items.isEmpty())
-        return;
-    const int current = items.position();
-    const int count = items.recordCount();
-    for (int p = 0; p < count; ++p) {
-        items.moveTo(p);
-        recomputeItemTotal(items);
-    }
-    items.moveTo(current);
-    recomputeItemTotal(items);
-}
-
-bool firstItemWithoutValueHasCode(data::MemTable& items, std::string_view fieldName)
-{
-    const int f = items.fieldIndex(fieldName);
-    const int code = items.fieldIndex(field::CD_ITEM);
-    for (int p = 0; p < items.recordCount(); ++p) {
-        if (!isZeroOrEmpty(items.valueAt(p, f)))
-            continue;
-        items.moveTo(p);
-        return !isZeroOrEmpty(items.valueAt(p, code));
+    for (const Item& item : proposal.items) {
+        const std::optional<double>& value = field == ItemField::PERC_DESC ? item.discount : item.total;
+        if (isZeroOrEmpty(value))
+            return item.code && *item.code != 0;
     }
     return false;
 }
 
-bool hasSupplierEntries(const data::MemTable& items, PricingMode mode)
+bool hasSupplierEntries(const Proposal& proposal, PricingMode mode)
 {
-    const int brand = items.fieldIndex(field::DS_MARCA);
-    const int own = items.fieldIndex(mode == PricingMode::Discount ? field::PERC_DESC : field::VL_UNITARIO);
-    for (int p = 0; p < items.recordCount(); ++p) {
-        if (!items.trimmedTextAt(p, brand).empty())
+    for (const Item& item : proposal.items) {
+        if (!item.brand.text.empty())
             return true;
-        if (!isZeroOrEmpty(items.valueAt(p, own)))
+        if (!isZeroOrEmpty(mode == PricingMode::Discount ? item.discount : item.unitValue))
             return true;
     }
     return false;
 }
 
-void clearSupplierEntries(data::MemTable& items, PricingMode mode)
+void clearSupplierEntries(Proposal& proposal, PricingMode mode)
 {
-    for (int p = 0; p < items.recordCount(); ++p) {
-        items.moveTo(p);
-        items.edit();
-        items.setText(field::DS_MARCA, "");
+    for (Item& item : proposal.items) {
+        item.brand = {};
         if (mode == PricingMode::Discount) {
-            items.setValue(field::PERC_DESC, 0.0);
+            item.discount = 0.0;
             try {
-                recomputeItemTotal(items);
+                recomputeItemTotal(item);
             } catch (const num::ConversionError&) {
                 // a quantity that is no number: its total stays as it was
             }
         } else {
-            items.setValue(field::VL_UNITARIO, 0.0);
-            items.setValue(field::VL_TOTAL, 0.0);
+            item.unitValue = 0.0;
+            item.total = 0.0;
         }
-        items.post();
     }
 }
 

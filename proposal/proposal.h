@@ -88,7 +88,8 @@ struct Proposal {
     std::optional<std::int32_t> lotOf(const Item& item) const { return headerOf(item).number; }
 
     // The positions in `items` of the items of one lot number, by ascending code (an item without
-    // a code first), equal codes in reading order: how a lot is shown and written.
+    // a code first), equal codes in reading order: how a lot is shown and written. None for no
+    // number (a lot without a number has no items).
     std::vector<std::size_t> itemsOfLot(std::optional<std::int32_t> lotNumber) const;
     // Every item's position, ordered by the fields given (each ascending; an empty field first;
     // texts bytewise as read, blanks included), equal keys in reading order. {CD_ITEM}: every

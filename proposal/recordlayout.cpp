@@ -47,15 +47,92 @@ std::string LRPad(std::string_view text, int width, char direction, char fill)
 
 // --- the layout ---------------------------------------------------------------------------------
 
-const FieldLayout* findFieldLayout(std::string_view name)
+const ItemFieldLayout* itemFieldLayout(ItemField f)
 {
-    for (const FieldLayout& f : itemLayout)
-        if (f.name == name)
-            return &f;
-    for (const FieldLayout& f : lotLayout)
-        if (f.name == name)
-            return &f;
+    for (const ItemFieldLayout& l : itemLayout)
+        if (l.field == f)
+            return &l;
     return nullptr;
+}
+
+const LotFieldLayout* lotFieldLayout(LotField f)
+{
+    for (const LotFieldLayout& l : lotLayout)
+        if (l.field == f)
+            return &l;
+    return nullptr;
+}
+
+const LotFieldLayout* lotFieldLayout(ItemField f)
+{
+    switch (f) {
+    case ItemField::TP_MODALIDADE: return lotFieldLayout(LotField::TP_MODALIDADE);
+    case ItemField::AA_LICITACAO: return lotFieldLayout(LotField::AA_LICITACAO);
+    case ItemField::NO_LICITACAO: return lotFieldLayout(LotField::NO_LICITACAO);
+    case ItemField::NO_LOTE: return lotFieldLayout(LotField::NO_LOTE);
+    case ItemField::DS_LOTE: return lotFieldLayout(LotField::DS_LOTE);
+    default: return nullptr;
+    }
+}
+
+int fieldSize(ItemField f)
+{
+    if (const ItemFieldLayout* l = itemFieldLayout(f))
+        return l->size;
+    if (const LotFieldLayout* l = lotFieldLayout(f))
+        return l->size;
+    return 0;
+}
+
+FilledText heldText(std::string_view text, int size)
+{
+    if (size > 0 && text.size() > static_cast<std::size_t>(size))
+        text = text.substr(0, static_cast<std::size_t>(size));
+    if (text.empty())
+        return {};
+    return FilledText::of(text);
+}
+
+namespace {
+
+template <class Row>
+void store(Row& row, const Member<Row>& m, FieldKind kind, int size, std::string_view text)
+{
+    switch (kind) {
+    case FieldKind::Text:
+        row.*m.text = heldText(text, size);
+        break;
+    case FieldKind::Integer: {
+        text = withoutZerosBeforeSign(text);
+        row.*m.integer = text.empty() ? std::nullopt : std::optional<std::int32_t>(num::parseInteger(text));
+        break;
+    }
+    case FieldKind::Decimal: {
+        text = withoutZerosBeforeSign(text);
+        row.*m.decimal = text.empty() ? std::nullopt : std::optional<double>(num::parseDecimal(text));
+        break;
+    }
+    }
+}
+
+}  // namespace
+
+void storeField(Item& item, const ItemFieldLayout& f, std::string_view text)
+{
+    store(item, f.member, f.kind, f.size, text);
+}
+
+void storeField(LotHeader& header, const LotFieldLayout& f, std::string_view text)
+{
+    store(header, f.inHeader, f.kind, f.size, text);
+}
+
+void storeField(Lot& lot, const LotFieldLayout& f, std::string_view text)
+{
+    if (f.inHeader.text || f.inHeader.integer || f.inHeader.decimal)
+        store(lot.header, f.inHeader, f.kind, f.size, text);
+    else
+        store(lot, f.inLot, f.kind, f.size, text);
 }
 
 // --- number forms -------------------------------------------------------------------------------

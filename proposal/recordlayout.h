@@ -1,18 +1,18 @@
 #pragma once
 // The exchange file's record layout, one table per kind of line: each field in its order on the
-// line, what it is read into and written from, the width and fill of its written form, and whether
-// it is a number or a text. The reader (exchangereader.h), the loader, the writer
-// (exchangewriter.h) and the table definitions (tables.h) all take fields, types, widths and
-// fills from here; nothing else spells them out.
+// line, the member or variable it is read into and written from, the width and fill of its
+// written form, and whether it is a number or a text. The reader (exchangereader.h), the loader,
+// the writer (exchangewriter.h) and the plain data's field sizes all take fields, kinds, widths
+// and fills from here; nothing else spells them out.
 //
 // Also here: the two text-filling functions of the written forms, and the number forms.
-#include "data/memtable.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposal/proposal.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,25 +43,52 @@ enum class Fill {
 
 // What a lot or item field is written from, and in which form (before filling).
 enum class Form {
-    Cell,        // the row's cell: a text as held, an integer's decimal text
+    Cell,        // the member: a text as held, an integer's decimal text
     Quantity,    // quantityForm of the QT_ITEM text
-    Value,       // valueForm of the decimal cell
-    Percentage,  // percentageForm of the decimal cell
-    LotNumber,   // the item's lot row's NO_LOTE in lot-number form (not the row's own cell)
-    PricingFlag, // the process variable vFlVlrPerc (not the row's own cell)
+    Value,       // valueForm of the decimal (an empty one as zero)
+    Percentage,  // percentageForm of the decimal (an empty one as zero)
+    LotNumber,   // the item's lot number in lot-number form (not the item's own member)
+    PricingFlag, // the process variable vFlVlrPerc (not the lot's own member)
 };
 
-// A field of a lot or item line, and the table column it is read into. Text columns keep at most
-// size characters; numbers (Integer, Decimal) are converted when read.
-struct FieldLayout {
-    std::string_view name;  // the table column (tables.h)
-    data::FieldType type;
-    int size;               // Text columns: the column's size; 0 for numbers
+// What a field holds. Texts keep at most their field's size in characters (a longer text is cut
+// when stored; an empty one is an empty field); numbers are converted when read (num::parseInteger,
+// num::parseDecimal; an empty text is an empty field).
+enum class FieldKind { Text, Integer, Decimal };
+
+// The member a field is held in, of the kind of the field: exactly one is set.
+template <class Row>
+struct Member {
+    FilledText Row::*text = nullptr;
+    std::optional<std::int32_t> Row::*integer = nullptr;
+    std::optional<double> Row::*decimal = nullptr;
+};
+
+// A field of a lot line: fields 1 to 5 are held in the lot's header (the lot values every item
+// read after it carries too), fields 6 and 7 in the lot itself.
+struct LotFieldLayout {
+    LotField field;
+    FieldKind kind;
+    int size;   // texts: the most characters held; 0 for numbers
     Fill fill;
-    int width;              // of the written form; 0 for AsHeld
+    int width;  // of the written form; 0 for AsHeld
     Form form;
-    std::string ProcessVariables::*variable = nullptr;  // lot fields: the variable read into
-    constexpr bool numeric() const { return type != data::FieldType::Text; }
+    std::string ProcessVariables::*variable;  // the variable the field is read into as well
+    Member<LotHeader> inHeader;
+    Member<Lot> inLot;
+    constexpr bool numeric() const { return kind != FieldKind::Text; }
+};
+
+// A field of an item line, held in the item.
+struct ItemFieldLayout {
+    ItemField field;
+    FieldKind kind;
+    int size;
+    Fill fill;
+    int width;
+    Form form;
+    Member<Item> member;
+    constexpr bool numeric() const { return kind != FieldKind::Text; }
 };
 
 // Texts the window holds outside the tables and variables, written into the participant line.
@@ -110,42 +137,65 @@ inline constexpr std::array<ParticipantFieldLayout, 24> participantLayout{{
     {"mmObs", nullptr, &ProposalTexts::observations, Fill::Blanks, 300},
 }};
 
-// Lot line (kind "H"). Read into its variable and then a new lot row; the first five variables
-// also go into every item row read after it.
-inline constexpr std::array<FieldLayout, 7> lotLayout{{
-    {field::TP_MODALIDADE, data::FieldType::Text, 20, Fill::Blanks, 20, Form::Cell, &ProcessVariables::vTpModalidade},
-    {field::AA_LICITACAO, data::FieldType::Integer, 0, Fill::AsHeld, 0, Form::Cell, &ProcessVariables::vAnoLicitacao},
-    {field::NO_LICITACAO, data::FieldType::Integer, 0, Fill::Zeros, 5, Form::Cell, &ProcessVariables::vNoLicitacao},
-    {field::NO_LOTE, data::FieldType::Integer, 0, Fill::Zeros, 5, Form::Cell, &ProcessVariables::vNoLote},
-    {field::DS_LOTE, data::FieldType::Text, 100, Fill::Blanks, 100, Form::Cell, &ProcessVariables::vDsLote},
-    {field::MM_DESCRICAO, data::FieldType::Text, 50, Fill::Blanks, 50, Form::Cell, &ProcessVariables::vMmDescricao},
-    {field::FL_VLRPERC, data::FieldType::Text, 1, Fill::AsHeld, 0, Form::PricingFlag, &ProcessVariables::vFlVlrPerc},
+// Lot line (kind "H"). Read into its variable and then into a new lot; the first five fields
+// also make the header of the items read after it.
+inline constexpr std::array<LotFieldLayout, 7> lotLayout{{
+    {LotField::TP_MODALIDADE, FieldKind::Text, 20, Fill::Blanks, 20, Form::Cell, &ProcessVariables::vTpModalidade,
+     {.text = &LotHeader::modality}, {}},
+    {LotField::AA_LICITACAO, FieldKind::Integer, 0, Fill::AsHeld, 0, Form::Cell, &ProcessVariables::vAnoLicitacao,
+     {.integer = &LotHeader::year}, {}},
+    {LotField::NO_LICITACAO, FieldKind::Integer, 0, Fill::Zeros, 5, Form::Cell, &ProcessVariables::vNoLicitacao,
+     {.integer = &LotHeader::process}, {}},
+    {LotField::NO_LOTE, FieldKind::Integer, 0, Fill::Zeros, 5, Form::Cell, &ProcessVariables::vNoLote,
+     {.integer = &LotHeader::number}, {}},
+    {LotField::DS_LOTE, FieldKind::Text, 100, Fill::Blanks, 100, Form::Cell, &ProcessVariables::vDsLote,
+     {.text = &LotHeader::description}, {}},
+    {LotField::MM_DESCRICAO, FieldKind::Text, 50, Fill::Blanks, 50, Form::Cell, &ProcessVariables::vMmDescricao,
+     {}, {.text = &Lot::memo}},
+    {LotField::FL_VLRPERC, FieldKind::Text, 1, Fill::AsHeld, 0, Form::PricingFlag, &ProcessVariables::vFlVlrPerc,
+     {}, {.text = &Lot::pricingFlag}},
 }};
 
-// How many of the lot line's fields an item row takes from the last lot line read.
+// How many of the lot line's fields make the header items carry.
 inline constexpr std::size_t lotFieldsOnItems = 5;
 
 // Item line (any other kind; written as "A"). CD_LCTO is read from field 10, which is written from
 // the lot's number.
-inline constexpr std::array<FieldLayout, 10> itemLayout{{
-    {field::CD_ITEM, data::FieldType::Integer, 0, Fill::Zeros, 6, Form::Cell},
-    {field::DS_ITEM, data::FieldType::Text, 2000, Fill::Blanks, 2000, Form::Cell},
-    {field::QT_ITEM, data::FieldType::Text, 100, Fill::Zeros, 17, Form::Quantity},
-    {field::VL_UNITARIO, data::FieldType::Decimal, 0, Fill::Zeros, 17, Form::Value},
-    {field::VL_TOTAL, data::FieldType::Decimal, 0, Fill::Zeros, 17, Form::Value},
-    {field::UN_MEDIDA, data::FieldType::Text, 9, Fill::Blanks, 9, Form::Cell},
-    {field::DS_MARCA, data::FieldType::Text, 40, Fill::Blanks, 40, Form::Cell},
-    {field::PERC_DESC, data::FieldType::Decimal, 0, Fill::Zeros, 8, Form::Percentage},
-    {field::VLR_DESC, data::FieldType::Decimal, 0, Fill::Zeros, 17, Form::Value},
-    {field::CD_LCTO, data::FieldType::Integer, 0, Fill::AsHeld, 0, Form::LotNumber},
+inline constexpr std::array<ItemFieldLayout, 10> itemLayout{{
+    {ItemField::CD_ITEM, FieldKind::Integer, 0, Fill::Zeros, 6, Form::Cell, {.integer = &Item::code}},
+    {ItemField::DS_ITEM, FieldKind::Text, 2000, Fill::Blanks, 2000, Form::Cell, {.text = &Item::description}},
+    {ItemField::QT_ITEM, FieldKind::Text, 100, Fill::Zeros, 17, Form::Quantity, {.text = &Item::quantity}},
+    {ItemField::VL_UNITARIO, FieldKind::Decimal, 0, Fill::Zeros, 17, Form::Value, {.decimal = &Item::unitValue}},
+    {ItemField::VL_TOTAL, FieldKind::Decimal, 0, Fill::Zeros, 17, Form::Value, {.decimal = &Item::total}},
+    {ItemField::UN_MEDIDA, FieldKind::Text, 9, Fill::Blanks, 9, Form::Cell, {.text = &Item::unit}},
+    {ItemField::DS_MARCA, FieldKind::Text, 40, Fill::Blanks, 40, Form::Cell, {.text = &Item::brand}},
+    {ItemField::PERC_DESC, FieldKind::Decimal, 0, Fill::Zeros, 8, Form::Percentage, {.decimal = &Item::discount}},
+    {ItemField::VLR_DESC, FieldKind::Decimal, 0, Fill::Zeros, 17, Form::Value, {.decimal = &Item::discountValue}},
+    {ItemField::CD_LCTO, FieldKind::Integer, 0, Fill::AsHeld, 0, Form::LotNumber, {.integer = &Item::entry}},
 }};
 
 inline constexpr int participantFieldCount = static_cast<int>(participantLayout.size());
 inline constexpr int lotFieldCount = static_cast<int>(lotLayout.size());
 inline constexpr int itemFieldCount = static_cast<int>(itemLayout.size());
 
-// The layout of a lot or item column by name (items first, then lots); null when neither has it.
-const FieldLayout* findFieldLayout(std::string_view name);
+// The layout of an item line's field; null for the five lot values (lotFieldLayout has them).
+const ItemFieldLayout* itemFieldLayout(ItemField f);
+// The layout of a lot line's field, also of an item's lot value (ItemField::TP_MODALIDADE to
+// DS_LOTE); null for the four lot fields the file has no field for.
+const LotFieldLayout* lotFieldLayout(LotField f);
+const LotFieldLayout* lotFieldLayout(ItemField f);
+// The most characters a text field holds (0 for a number or a field the file does not have).
+int fieldSize(ItemField f);
+
+// Stores a field's text as read (or typed) into its member, converted by the field's kind: a text
+// cut to the field's size, an empty text an empty field; a number with the zeros the writer puts
+// before a minus sign taken off (withoutZerosBeforeSign). Throws num::ConversionError for a
+// number that does not convert, with nothing stored.
+void storeField(Item& item, const ItemFieldLayout& f, std::string_view text);
+void storeField(LotHeader& header, const LotFieldLayout& f, std::string_view text);  // fields 1-5
+void storeField(Lot& lot, const LotFieldLayout& f, std::string_view text);
+// A text cut to size characters (0: not cut) as a text field holds it.
+FilledText heldText(std::string_view text, int size);
 
 // --- number forms ---------------------------------------------------------------------------
 

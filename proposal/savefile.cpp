@@ -309,14 +309,14 @@ SaveResult saveContent(const fs::path& target, const Content& content, const Sav
 
 }  // namespace
 
-SaveResult saveProposalFile(const fs::path& target, data::MemTable& lots, data::MemTable& items,
-                            ProcessVariables& vars, const ProposalTexts& texts, const SaveOptions& options)
+SaveResult saveProposalFile(const fs::path& target, const Proposal& proposal, ProcessVariables& vars,
+                            const ProposalTexts& texts, const SaveOptions& options)
 {
     std::string lastLotNumber;
     const SaveResult result = saveContent(
         target,
         [&](ByteSink& sink) {
-            WriteResult written = writeProposal(sink, lots, items, vars, texts, options.progress);
+            WriteResult written = writeProposal(sink, proposal, vars, texts, options.progress);
             lastLotNumber = written.lastLotNumber;
             return written;
         },

@@ -20,9 +20,9 @@
 // - A folder in which no file may be created, holding a target the user may read and write:
 //   the target is truncated and written in place, with its previous bytes kept in memory and
 //   written back if writing fails part-way.
-#include "data/memtable.h"
 #include "proposal/exchangefile.h"
 #include "proposal/processvariables.h"
+#include "proposal/proposal.h"
 
 #include <filesystem>
 #include <functional>
@@ -55,9 +55,9 @@ struct SaveResult {
 
 // Writes the proposal (writeProposal) into target. On success vars.vNoLote holds the lot-number
 // form of the last item line written (unchanged when no item line was written).
-SaveResult saveProposalFile(const std::filesystem::path& target, data::MemTable& lots,
-                            data::MemTable& items, ProcessVariables& vars,
-                            const ProposalTexts& texts, const SaveOptions& options = {});
+SaveResult saveProposalFile(const std::filesystem::path& target, const Proposal& proposal,
+                            ProcessVariables& vars, const ProposalTexts& texts,
+                            const SaveOptions& options = {});
 
 // Writes bytes made elsewhere (an exported spreadsheet) into target the same safe way. The
 // options' progress is not called.

@@ -2,7 +2,7 @@
 
 #include "proposal/pricing.h"
 #include "proposal/recordlayout.h"
-#include "proposal/tables.h"
+#include "proposal/exchangewriter.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
 #include "text/paths.h"
@@ -21,61 +21,12 @@
 
 namespace ofx::proposal {
 
-using data::MemTable;
-using data::Value;
-
 namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-// The item columns, resolved once.
-struct Columns {
-    int lot, code, description, unit, quantity, brand, unitValue, discount, total;
-    explicit Columns(const MemTable& t)
-        : lot(t.fieldIndex(field::NO_LOTE)), code(t.fieldIndex(field::CD_ITEM)),
-          description(t.fieldIndex(field::DS_ITEM)), unit(t.fieldIndex(field::UN_MEDIDA)),
-          quantity(t.fieldIndex(field::QT_ITEM)), brand(t.fieldIndex(field::DS_MARCA)),
-          unitValue(t.fieldIndex(field::VL_UNITARIO)), discount(t.fieldIndex(field::PERC_DESC)),
-          total(t.fieldIndex(field::VL_TOTAL))
-    {
-    }
-};
-
-std::optional<std::int32_t> integerOf(const Value& v)
-{
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i;
-    return std::nullopt;
-}
-
-std::string_view textOf(const Value& v)
-{
-    const auto* s = std::get_if<std::string>(&v);
-    return s ? std::string_view(*s) : std::string_view();
-}
-
-double numberOf(const Value& v)
-{
-    if (const auto* d = std::get_if<double>(&v))
-        return *d;
-    if (const auto* i = std::get_if<std::int32_t>(&v))
-        return *i;
-    return 0;  // an empty value is written as zero
-}
-
-std::string_view withoutTrailingBlanks(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // An item line the writer leaves out (a blank line of the original file): no code, no description.
-bool isBlankItem(const MemTable& view, int p, const Columns& c)
-{
-    return !integerOf(view.valueAt(p, c.code))
-           && textOf(view.valueAt(p, c.description)).find_first_not_of(' ') == std::string_view::npos;
-}
+bool isBlankItem(const Item& item) { return !item.code && item.description.text.empty(); }
 
 // --- export --------------------------------------------------------------------------------
 
@@ -103,31 +54,27 @@ std::string asText(std::string utf8)
     return utf8;
 }
 
-std::string textCell(const Value& v) { return asText(text::cp1252ToUtf8(withoutTrailingBlanks(textOf(v)))); }
+std::string textCell(const FilledText& t) { return asText(text::cp1252ToUtf8(t.text)); }
 
-std::string integerCell(const Value& v)
-{
-    const auto i = integerOf(v);
-    return i ? std::to_string(*i) : std::string();
-}
+std::string integerCell(const std::optional<std::int32_t>& i) { return i ? std::to_string(*i) : std::string(); }
 
 // Four decimals, no thousands points: the file's own value form, which a spreadsheet set to
 // Portuguese reads as a number.
-std::string numberCell(const Value& v)
+std::string numberCell(const std::optional<double>& v)
 {
-    if (std::holds_alternative<std::monostate>(v))
+    if (!v)
         return {};
     try {
-        return num::valueForm(numberOf(v));
+        return num::valueForm(*v);
     } catch (const num::ConversionError&) {
-        return num::shortestDecimal(numberOf(v));
+        return num::shortestDecimal(*v);
     }
 }
 
 // The quantity is the file's text: as a number when it is one, else as it stands.
-std::string quantityCell(const Value& v)
+std::string quantityCell(const FilledText& quantity)
 {
-    const std::string_view held = text::trimmed(textOf(v));
+    const std::string_view held = text::trimmed(quantity.text);
     if (held.empty())
         return {};
     try {
@@ -277,7 +224,7 @@ std::string itemName(const ItemKey& key)
 struct Change {
     long line = 0;
     std::string item;  // "item 3 do lote 1", for a message
-    int position = 0;  // in the import's view of the items
+    std::size_t position = 0;  // in Proposal::items
     std::optional<std::string> brand;  // CP1252
     std::optional<double> value;       // the unit value or the discount, by the mode
 };
@@ -289,23 +236,20 @@ struct Plan {
 
 class Importer {
 public:
-    Importer(const CsvText& csv, MemTable& lots, MemTable& view, PricingMode mode)
-        : csv_(csv), view_(view), c_(view), mode_(mode)
+    Importer(const CsvText& csv, const Proposal& proposal, PricingMode mode) : csv_(csv), p_(proposal), mode_(mode)
     {
-        MemTable lotView;
-        lotView.cloneCursor(lots);
-        lotView.open();
-        const int lotColumn = lotView.fieldIndex(field::NO_LOTE);
-        for (int p = 0; p < lotView.recordCount(); ++p)
-            if (const auto n = integerOf(lotView.valueAt(p, lotColumn)))
-                lots_.insert(*n);
-        for (int p = 0; p < view_.recordCount(); ++p) {
-            const auto lot = integerOf(view_.valueAt(p, c_.lot));
-            if (!lot || isBlankItem(view_, p, c_))
+        for (const ofx::proposal::Lot& lot : p_.lots)
+            if (lot.header.number)
+                lots_.insert(*lot.header.number);
+        // Items of the same lot and code in reading order.
+        for (std::size_t i = 0; i < p_.items.size(); ++i) {
+            const Item& item = p_.items[i];
+            const auto lot = p_.lotOf(item);
+            if (!lot || isBlankItem(item))
                 continue;
-            slots_[{*lot, integerOf(view_.valueAt(p, c_.code))}].push_back(p);
+            slots_[{*lot, item.code}].push_back(i);
         }
-        brandSize_ = view_.fields()[static_cast<std::size_t>(c_.brand)].size;
+        brandSize_ = fieldSize(ItemField::DS_MARCA);
     }
 
     Plan plan()
@@ -384,37 +328,38 @@ private:
             refuse(line, "a planilha tem mais linhas do " + itemName(key) + " do que o arquivo da proposta, que tem "
                              + std::to_string(count) + (count == 1 ? " item" : " itens") + " com esse código.");
         }
-        const int position = found->second[used++];
+        const std::size_t position = found->second[used++];
+        const Item& held = p_.items[position];
         const std::string where = "no " + itemName(key) + ", ";
 
         Change change{line, itemName(key), position, std::nullopt, std::nullopt};
         const Col own = mode_ == PricingMode::Price ? UnitValue : Discount;
         const Col other = own == UnitValue ? Discount : UnitValue;
-        const int ownField = own == UnitValue ? c_.unitValue : c_.discount;
-        const int otherField = own == UnitValue ? c_.discount : c_.unitValue;
+        const std::optional<double>& ownValue = own == UnitValue ? held.unitValue : held.discount;
+        const std::optional<double>& otherValue = own == UnitValue ? held.discount : held.unitValue;
 
         // The other mode's column belongs to the public body (or is not used): it may only repeat
         // what the file holds.
         if (const std::string_view t = cell(row, other); !t.empty()) {
             const double value = number(line, where, other, t, nullptr);
-            const double held = numberOf(view_.valueAt(position, otherField));
-            if (!sameInFile(value, held))
+            const double inFile = otherValue.value_or(0.0);  // an empty value is written as zero
+            if (!sameInFile(value, inFile))
                 refuse(line, where + std::string(mode_ == PricingMode::Price
                                                      ? "a coluna \"% Desc.\" não é preenchida no modo de preço"
                                                      : "o valor unitário é do órgão público no modo de desconto")
                                  + ", e a planilha tem " + shownNumber(value) + " onde o arquivo tem "
-                                 + shownNumber(held) + ".");
+                                 + shownNumber(inFile) + ".");
         }
         if (const std::string_view t = cell(row, own); !t.empty()) {
             bool rounded = false;
             const double value = number(line, where, own, t, &rounded);
             if (rounded)
                 ++plan.rounded;
-            if (!sameInFile(value, numberOf(view_.valueAt(position, ownField))))
+            if (!sameInFile(value, ownValue.value_or(0.0)))
                 change.value = value;
         }
         // A brand as the file holds it passes whatever it holds (the export writes it as it is).
-        const std::string heldBrand = text::cp1252ToUtf8(textOf(view_.valueAt(position, c_.brand)));
+        const std::string heldBrand = text::cp1252ToUtf8(held.brand.full());
         if (const std::string_view t = cell(row, Brand); !t.empty() && t != cellText(heldBrand)) {
             std::string brand = text::utf8ToCp1252(t);
             if (text::cp1252ToUtf8(brand) != t)
@@ -439,27 +384,32 @@ private:
         const num::TypedNumber typed = num::readTypedNumber(t);
         if (!typed.number)
             refuse(line, where + column + num::typedNumberHint(t));
-        const num::RoundedNumber r = num::roundTypedNumber(typed, k == UnitValue ? 4 : 7);
+        const PriceField field = k == UnitValue ? PriceField::UnitValue : PriceField::Discount;
+        const num::RoundedNumber r = num::roundTypedNumber(typed, priceDecimals(field));
         if (rounded)
             *rounded = r.rounded;
-        if (typed.negative)
+        switch (checkPrice(field, typed.negative, r.number.integerDigits, r.number.value)) {
+        case PriceCheck::Fits:
+        case PriceCheck::NotANumber:
+            break;
+        case PriceCheck::Negative:
             refuse(line, where + column + "\"" + std::string(t) + "\" é negativo; o arquivo da proposta não aceita "
                                                                    "valores negativos.");
-        if (r.number.integerDigits > 12)
+        case PriceCheck::TooManyDigits:
             refuse(line, where + column + "\"" + std::string(t)
                              + "\" tem mais de 12 dígitos na parte inteira; o arquivo da proposta não o aceita.");
-        if (k == Discount && r.number.value > 100.0)
+        case PriceCheck::DiscountAboveLimit:
             refuse(line, where + column + "o percentual de desconto " + num::shortestDecimal(r.number.value)
                              + " passa de 100%. Informe um desconto de 0 a 100.");
+        }
         return r.number.value;
     }
 
     const CsvText& csv_;
-    MemTable& view_;
-    const Columns c_;
+    const Proposal& p_;
     const PricingMode mode_;
     std::set<std::int32_t> lots_;
-    std::map<ItemKey, std::vector<int>> slots_;
+    std::map<ItemKey, std::vector<std::size_t>> slots_;
     std::map<ItemKey, std::size_t> used_;
     int brandSize_ = 0;
     std::array<int, ColCount> column_{-1, -1, -1, -1, -1};
@@ -472,28 +422,9 @@ std::string countText(int n, std::string_view one, std::string_view many)
 
 }  // namespace
 
-std::string exportItemsCsv(MemTable& lots, MemTable& items)
+std::string exportItemsCsv(const Proposal& proposal)
 {
-    if (items.active() && items.state() != data::TableState::Browse)
-        items.post();
-    MemTable lotView;
-    lotView.cloneCursor(lots);
-    lotView.open();
-    MemTable view;
-    view.cloneCursor(items);
-    view.setIndexFieldNames(std::string(field::NO_LOTE) + ";" + std::string(field::CD_ITEM));
-    view.open();
-    const Columns c(view);
-
-    // Each lot number's run of rows in the view (ordered by lot, then code).
-    std::map<std::int32_t, std::pair<int, int>> runs;
-    for (int p = 0; p < view.recordCount(); ++p)
-        if (const auto lot = integerOf(view.valueAt(p, c.lot))) {
-            const auto [it, added] = runs.try_emplace(*lot, p, p + 1);
-            if (!added)
-                it->second.second = p + 1;
-        }
-
+    const LotRuns runs(proposal);
     std::string out(byteOrderMark);
     const auto endRow = [&out] {
         out.back() = '\r';
@@ -504,28 +435,26 @@ std::string exportItemsCsv(MemTable& lots, MemTable& items)
         out += ';';
     }
     endRow();
-    const int lotColumn = lotView.fieldIndex(field::NO_LOTE);
     std::set<std::int32_t> written;
-    for (int l = 0; l < lotView.recordCount(); ++l) {
-        const auto lot = integerOf(lotView.valueAt(l, lotColumn));
+    for (const ofx::proposal::Lot& l : proposal.lots) {
+        const auto lot = l.header.number;
         if (!lot || !written.insert(*lot).second)
             continue;  // a lot without a number has no items; a repeated number's items went already
-        const auto run = runs.find(*lot);
-        if (run == runs.end())
-            continue;
-        for (int p = run->second.first; p < run->second.second; ++p) {
-            if (isBlankItem(view, p, c))
+        const auto [first, end] = runs.run(*lot);
+        for (std::size_t k = first; k < end; ++k) {
+            const Item& item = proposal.items[runs.order()[k]];
+            if (isBlankItem(item))
                 continue;
             const std::string cells[] = {
                 std::to_string(*lot),
-                integerCell(view.valueAt(p, c.code)),
-                textCell(view.valueAt(p, c.description)),
-                textCell(view.valueAt(p, c.unit)),
-                quantityCell(view.valueAt(p, c.quantity)),
-                textCell(view.valueAt(p, c.brand)),
-                numberCell(view.valueAt(p, c.unitValue)),
-                numberCell(view.valueAt(p, c.discount)),
-                numberCell(view.valueAt(p, c.total)),
+                integerCell(item.code),
+                textCell(item.description),
+                textCell(item.unit),
+                quantityCell(item.quantity),
+                textCell(item.brand),
+                numberCell(item.unitValue),
+                numberCell(item.discount),
+                numberCell(item.total),
             };
             for (const std::string& cell : cells) {
                 appendCell(out, cell);
@@ -649,7 +578,7 @@ std::string foldedCaption(std::string_view utf8)
     return text::cp1252ToUtf8(folded);
 }
 
-SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, MemTable& items, PricingMode mode)
+SpreadsheetImport importPricesCsv(std::string_view csvBytes, Proposal& proposal, PricingMode mode)
 {
     SpreadsheetImport result;
     const CsvText csv = readCsv(csvBytes);
@@ -663,17 +592,9 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
         return result;
     }
 
-    // What the items table holds, an edit not yet posted included.
-    if (items.active() && items.state() != data::TableState::Browse)
-        items.post();
-    MemTable view;
-    view.cloneCursor(items);
-    view.setIndexFieldNames(std::string(field::NO_LOTE) + ";" + std::string(field::CD_ITEM));
-    view.open();
-
     Plan plan;
     try {
-        Importer importer(csv, lots, view, mode);
+        Importer importer(csv, proposal, mode);
         plan = importer.plan();
     } catch (const Refusal& refusal) {
         result.csvLine = refusal.line;
@@ -681,13 +602,12 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
         return result;
     }
 
-    // Applied through the import's own cursor; a failure on the way (a quantity that is no number,
-    // a total too large for the file) puts back every row already changed.
-    const Columns c(view);
-    const int ownField = mode == PricingMode::Price ? c.unitValue : c.discount;
+    // A failure on the way (a quantity that is no number, a total too large for the file) puts
+    // back every item already changed.
     struct Before {
-        int position;
-        Value brand, unitValue, discount, total;
+        std::size_t position;
+        FilledText brand;
+        std::optional<double> unitValue, discount, total;
     };
     std::vector<Before> before;
     before.reserve(plan.changes.size());
@@ -695,29 +615,22 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
     try {
         for (const Change& change : plan.changes) {
             current = &change;
-            view.moveTo(change.position);
-            before.push_back({change.position, view.value(c.brand), view.value(c.unitValue), view.value(c.discount),
-                              view.value(c.total)});
-            view.edit();
+            Item& item = proposal.items[change.position];
+            before.push_back({change.position, item.brand, item.unitValue, item.discount, item.total});
             if (change.brand)
-                view.setText(c.brand, *change.brand);
+                item.brand = heldText(*change.brand, fieldSize(ItemField::DS_MARCA));
             if (change.value)
-                view.setValue(ownField, *change.value);
-            recomputeItemTotal(view);
-            num::valueForm(numberOf(view.value(c.total)));  // a total the file cannot hold fails here
-            view.post();
+                (mode == PricingMode::Price ? item.unitValue : item.discount) = *change.value;
+            recomputeItemTotal(item);
+            num::valueForm(item.total.value_or(0.0));  // a total the file cannot hold fails here
         }
     } catch (const std::exception& error) {
-        if (view.state() != data::TableState::Browse)
-            view.cancel();
         for (auto b = before.rbegin(); b != before.rend(); ++b) {
-            view.moveTo(b->position);
-            view.edit();
-            view.setValue(c.brand, b->brand);
-            view.setValue(c.unitValue, b->unitValue);
-            view.setValue(c.discount, b->discount);
-            view.setValue(c.total, b->total);
-            view.post();
+            Item& item = proposal.items[b->position];
+            item.brand = std::move(b->brand);
+            item.unitValue = b->unitValue;
+            item.discount = b->discount;
+            item.total = b->total;
         }
         result.csvLine = current ? current->line : 0;
         result.message = "Linha " + std::to_string(result.csvLine) + " da planilha: no "
@@ -729,6 +642,8 @@ SpreadsheetImport importPricesCsv(std::string_view csvBytes, MemTable& lots, Mem
     result.ok = true;
     result.changed = static_cast<int>(plan.changes.size());
     result.rounded = plan.rounded;
+    for (const Before& b : before)
+        result.items.push_back(b.position);
     result.message = result.changed == 0 ? std::string("Nenhum item foi alterado.")
                                           : countText(result.changed, "item foi alterado.", "itens foram alterados.");
     if (result.rounded > 0)

@@ -8,9 +8,9 @@
 //
 // Import: the prices and brands of such a CSV, as saved by a spreadsheet, back into the items.
 // The columns are found by their captions; each item by its lot and code; each number is read as
-// one typed into the grid. All or nothing: on any refusal the tables are left as they were.
-#include "data/memtable.h"
+// one typed into the grid. All or nothing: on any refusal the items are left as they were.
 #include "proposal/loader.h"
+#include "proposal/proposal.h"
 
 #include <array>
 #include <filesystem>
@@ -25,13 +25,12 @@ namespace ofx::proposal {
 inline constexpr std::array<std::string_view, 9> spreadsheetCaptions{
     "Lote", "Código", "Item", "Unidade", "Quantidade", "Marca", "Valor unitário", "% Desc.", "Valor total"};
 
-// The CSV bytes of every item of every lot: the lots in the lots table's order (a lot number's
-// items once, under its first lot line, as saving writes them), each lot's items by item code,
-// equal codes in reading order. Texts without their fill blanks, and with a blank in front when
-// they start as a formula would ("=", "+", "-", "@"), so that a spreadsheet shows them as texts and
-// runs nothing; an empty number cell for a value the item does not have. A pending edit of the items table is posted first (the export
-// holds what the table holds); otherwise neither table's cursor, filter or state is touched.
-std::string exportItemsCsv(data::MemTable& lots, data::MemTable& items);
+// The CSV bytes of every item of every lot: the lots in reading order (a lot number's items once,
+// under its first lot line, as saving writes them), each lot's items by item code, equal codes in
+// reading order. Texts without their fill blanks, and with a blank in front when they start as a
+// formula would ("=", "+", "-", "@"), so that a spreadsheet shows them as texts and runs nothing;
+// an empty number cell for a value the item does not have.
+std::string exportItemsCsv(const Proposal& proposal);
 
 // CSV text split into rows of cells, each row with the line of the text it starts on. The bytes
 // are UTF-8 (a byte-order mark dropped) or, when they are not valid UTF-8, CP1252; the cells are
@@ -64,6 +63,7 @@ struct SpreadsheetImport {
     bool ok = false;
     int changed = 0;  // items with a brand or value other than before
     int rounded = 0;  // values with more decimals than their column takes, rounded
+    std::vector<std::size_t> items;  // the positions (in Proposal::items) of the items changed
     long csvLine = 0;
     std::string message;
 };
@@ -71,14 +71,12 @@ struct SpreadsheetImport {
 // Reads csvBytes (readCsv) and sets, for each item found by its lot and code, what the pricing
 // mode lets the supplier type: the brand ("Marca") and, in price mode, the unit value ("Valor
 // unitário", 4 decimals), in discount mode the discount ("% Desc.", 7 decimals); each number read
-// as typed (num::readTypedNumber), rounded half away from zero to the column's decimals. The
-// other mode's number column may only repeat what the file holds. Empty cells change nothing; an
-// item changes only where a value differs, and its total is then recomputed as typing does.
-// Items with the same code in a lot take the CSV's rows with that code in file order.
-// Everything is checked before anything is set; the rows are changed through a cursor of its
-// own, after posting a pending edit of the items table, whose cursor, filter and bound views are
-// not told: the caller shows the lot again (OpenProposal::importPrices does).
-SpreadsheetImport importPricesCsv(std::string_view csvBytes, data::MemTable& lots, data::MemTable& items,
-                                  PricingMode mode);
+// as typed (num::readTypedNumber), rounded half away from zero to the column's decimals and held
+// to the price rules (pricing.h). The other mode's number column may only repeat what the file
+// holds. Empty cells change nothing; an item changes only where a value differs, and its total is
+// then recomputed (recomputeItemTotal) and must have a written form. Items with the same code in a
+// lot take the CSV's rows with that code in file order. Everything is checked before anything is
+// set; a total that fails puts back every item already changed.
+SpreadsheetImport importPricesCsv(std::string_view csvBytes, Proposal& proposal, PricingMode mode);
 
 }  // namespace ofx::proposal

@@ -211,7 +211,7 @@ TEST(Writer, LotFlagIsTheProcessFlagAndSeparatorsBecomeBlanks)
     EXPECT_EQ(back.vars.vNumero, "00000001 2");
     EXPECT_EQ(back.vars.vDtValidade, "a b");
     EXPECT_EQ(loaded.observations, "linha 1  linha 2 " + blanks(283));
-    EXPECT_EQ(back.allItemCount(), 1);
+    EXPECT_EQ(back.data.items.size(), 1u);
     // every lot line carries the flag of the last lot line read
     EXPECT_NE(written.find("|Um" + blanks(98) + "|" + blanks(50) + "|1|\r\n"), std::string::npos);
     EXPECT_NE(written.find("|Dois" + blanks(96) + "|" + blanks(50) + "|1|\r\n"), std::string::npos);
@@ -287,25 +287,41 @@ TEST(Writer, RefusesBeforeWritingAnything)
     }
 }
 
-TEST(Writer, LeavesTheTablesAsTheyWere)
+TEST(Writer, TellsProgressAfterEachItemLine)
 {
     Proposal p;
     ASSERT_TRUE(p.load(lines({"H|M|2025|1|1|Um||0|", "A|1|a|1|||||||", "A|2|b|1|||||||", "H|M|2025|1|2|Dois||0|",
-                              "A|3|c|1|||||||"})).ok);
-    p.lots.next();
-    p.items.next();
-    p.items.edit();
+                              "A|3|c|1|||||||", ""})).ok);
     int progressCalls = 0;
     std::ostringstream out;
     StreamSink sink(out);
-    const WriteResult r = writeProposal(sink, p.lots, p.items, p.vars, {}, [&](int n) { EXPECT_EQ(n, ++progressCalls); });
+    const WriteResult r = writeProposal(sink, p.data, p.vars, {}, [&](int n) { EXPECT_EQ(n, ++progressCalls); });
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(progressCalls, 3);
-    EXPECT_EQ(p.lots.position(), 1);
-    EXPECT_EQ(p.items.position(), 1);
-    EXPECT_EQ(p.items.state(), ofx::data::TableState::Edit);
-    EXPECT_EQ(p.items.filter(), "NO_LOTE = 1");
-    EXPECT_TRUE(p.items.filtered());
+    EXPECT_EQ(r.itemLines, 3);
+    EXPECT_EQ(r.lastLotNumber, "00002");
+}
+
+// The lines one by one, as the whole write makes them.
+TEST(Writer, SingleLines)
+{
+    Proposal p;
+    ASSERT_TRUE(p.load(compactFile).ok);
+    const std::string written = p.write();
+    EXPECT_NE(written.find(lotLine(p.data.lots[0], "0") + "\r\n"), std::string::npos);
+    for (const Item& item : p.data.items)
+        EXPECT_NE(written.find(itemLine(p.data, item, "00001") + "\r\n"), std::string::npos);
+    Proposal bad;
+    ASSERT_TRUE(bad.load(lines({"H|M|2025|1|3|L||0|", "A|12|y|1,5 kg|||||||"})).ok);
+    try {
+        itemLine(bad.data, bad.data.items[0], "00003");
+        FAIL() << "no error";
+    } catch (const WriteError& e) {
+        ASSERT_TRUE(e.item);
+        EXPECT_EQ(e.item->lot, 3);
+        EXPECT_EQ(e.item->code, 12);
+        EXPECT_EQ(e.item->field, "QT_ITEM");
+    }
 }
 
 // A sink that takes the first `room` bytes and then refuses.
@@ -329,7 +345,7 @@ TEST(Writer, ReportsAFailingSink)
     Proposal p;
     ASSERT_TRUE(p.load(lines({"H|M|2025|1|1|Um||0|", "A|1|a|1|||||||"})).ok);
     FullDisk sink(100);
-    const WriteResult r = writeProposal(sink, p.lots, p.items, p.vars, {});
+    const WriteResult r = writeProposal(sink, p.data, p.vars, {});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.sinkFailed);
     EXPECT_EQ(r.error, "N\xE3o foi poss\xEDvel gravar o arquivo.");

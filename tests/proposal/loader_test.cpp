@@ -1,4 +1,4 @@
-// Loading exchange files into the tables and the process variables.
+// Loading exchange files into the proposal's data and the process variables.
 #include "proposal/loader.h"
 
 #include "proposalfixture.h"
@@ -9,7 +9,6 @@
 namespace {
 
 using namespace ofx::proposal;
-using ofx::data::TableState;
 using ofx::test::blanks;
 using ofx::test::lines;
 using ofx::test::Proposal;
@@ -24,7 +23,7 @@ std::string participant(std::string_view code, std::string_view document, std::s
            + std::string(validity) + "|" + std::string(deadline) + "|Estado|CidadeUG|11222333000181|Observa\xE7\xF5" "es|";
 }
 
-TEST(Loader, LoadsLotsItemsAndShowsTheFirstLot)
+TEST(Loader, LoadsLotsAndItemsAsRead)
 {
     Proposal p;
     const LoadResult r = p.load(lines({
@@ -37,33 +36,39 @@ TEST(Loader, LoadsLotsItemsAndShowsTheFirstLot)
     }));
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.message, "");
-    EXPECT_EQ(p.lots.recordCount(), 2);
-    EXPECT_EQ(p.lots.position(), 0);
-    EXPECT_EQ(p.lots.asInteger(field::NO_LOTE), 2);
-    // the items of the first lot (lot number "00002" matches 2), by code, the first in edit state
-    EXPECT_EQ(p.items.filter(), "NO_LOTE = 2");
-    EXPECT_TRUE(p.items.filtered());
-    EXPECT_EQ(p.items.recordCount(), 2);
-    EXPECT_EQ(p.items.asInteger(field::CD_ITEM), 1);
-    EXPECT_EQ(p.items.state(), TableState::Edit);
-    EXPECT_EQ(p.allItemCount(), 3);
-    // item rows take the lot values of the lot line before them
-    EXPECT_EQ(p.items.asText(field::TP_MODALIDADE), "Preg\xE3o");
-    EXPECT_EQ(p.items.asInteger(field::AA_LICITACAO), 2025);
-    EXPECT_EQ(p.items.asText(field::DS_LOTE), "Lote dois");
+    ASSERT_EQ(p.data.lots.size(), 2u);
+    EXPECT_EQ(p.data.lots[0].header.number, 2);  // "00002"
+    EXPECT_EQ(p.data.lots[0].memo.text, "obs");
+    EXPECT_TRUE(p.data.lots[1].memo.isNull());
+    EXPECT_EQ(p.data.items.size(), 3u);
+    // the items of the first lot, by code
+    const auto first = p.lot(2);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0]->code, 1);
+    EXPECT_EQ(first[1]->code, 3);
+    // items take the lot values of the lot line before them
+    EXPECT_EQ(p.header(*first[0]).modality.full(), "Preg\xE3o");
+    EXPECT_EQ(p.header(*first[0]).year, 2025);
+    EXPECT_EQ(p.header(*first[0]).description.full(), "Lote dois");
     // process variables hold the last lot line
     EXPECT_EQ(p.vars.vNoLote, "1");
     EXPECT_EQ(p.vars.vDsLote, "Lote um");
     EXPECT_EQ(p.vars.vAvaliacao, "por Item");
     EXPECT_EQ(p.vars.vUgCNPJ, "11222333000181");
     // values stored as read: nothing computed, quantity kept as text
-    p.items.setFilter(lotFilter("1"));
-    EXPECT_EQ(p.items.asText(field::QT_ITEM), "3");
-    EXPECT_DOUBLE_EQ(p.items.asDecimal(field::VL_TOTAL), 4.5);
-    EXPECT_DOUBLE_EQ(p.items.asDecimal(field::PERC_DESC), 2.5);
-    EXPECT_EQ(p.items.asInteger(field::CD_LCTO), 9);
-    EXPECT_TRUE(p.lots.isNull(field::CD_FORNECEDOR));
-    EXPECT_TRUE(p.lots.isNull(field::DT_ENTREGA));
+    const Item& b = p.item(1, 2);
+    EXPECT_EQ(b.quantity.full(), "3");
+    EXPECT_EQ(b.unitValue, 1.5);
+    EXPECT_EQ(b.total, 4.5);
+    EXPECT_EQ(b.discount, 2.5);
+    EXPECT_EQ(b.discountValue, 0.1);
+    EXPECT_EQ(b.entry, 9);
+    EXPECT_FALSE(first[0]->unitValue);
+    EXPECT_TRUE(first[0]->brand.isNull());
+    // the lot fields the file has no field for are empty
+    for (const LotField f : {LotField::CD_FORNECEDOR, LotField::NM_FORNECEDOR, LotField::DT_ENTREGA,
+                             LotField::TP_AVALIACAO})
+        EXPECT_EQ(lotFieldValue(p.data.lots[0], f).kind, FieldValue::Kind::Null) << fieldName(f);
 }
 
 TEST(Loader, ParticipantPanelState)
@@ -159,23 +164,16 @@ TEST(Loader, LinesThatAreItemLines)
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_FALSE(r.participantRead);  // the byte-order mark makes the first line an item
     EXPECT_EQ(p.vars.vNmFornecedor, "");
-    EXPECT_EQ(p.allItemCount(), 6);
-    EXPECT_EQ(p.items.recordCount(), 5);  // the BOM line came before the lot: no lot number
-    ofx::data::MemTable view;
-    view.cloneCursor(p.items);
-    view.setIndexFieldNames("CD_ITEM");
-    view.open();
-    const int description = view.fieldIndex(field::DS_ITEM);
-    const int lot = view.fieldIndex(field::NO_LOTE);
+    EXPECT_EQ(p.data.items.size(), 6u);
+    EXPECT_EQ(p.lot(4).size(), 5u);  // the BOM line came before the lot: no lot number
     // by code, nulls first: the empty line (lot 4), codes 1-4, then the BOM line (no lot)
-    EXPECT_EQ(view.textAt(0, lot), "4");
-    EXPECT_EQ(view.textAt(0, description), "");
-    EXPECT_EQ(view.textAt(1, description), "x");
-    EXPECT_EQ(view.textAt(2, description), "y");
-    EXPECT_EQ(view.textAt(3, description), "");  // "A|3|short": no bar after the description
-    EXPECT_EQ(view.textAt(4, description), "zz");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(view.valueAt(5, lot)));
-    EXPECT_EQ(view.textAt(5, description), "Nome");
+    std::vector<std::string> seen;
+    for (const std::size_t i : p.data.itemsOrderedBy({ItemField::CD_ITEM})) {
+        const Item& item = p.data.items[i];
+        const auto lot = p.data.lotOf(item);
+        seen.push_back((lot ? std::to_string(*lot) : "-") + " " + item.description.full());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"4 ", "4 x", "4 y", "4 ", "4 zz", "- Nome"}));
 }
 
 TEST(Loader, ItemsBeforeTheFirstLotTakeTheVariablesLotValues)
@@ -184,14 +182,27 @@ TEST(Loader, ItemsBeforeTheFirstLotTakeTheVariablesLotValues)
     p.vars.vNoLote = "8";  // left by a file loaded before in this run
     p.vars.vTpModalidade = "Convite";
     ASSERT_TRUE(p.load(lines({"A|1|antes|1|||||||", "H|M|2025|1|8|L||0|", "A|2|depois|1|||||||"})).ok);
-    EXPECT_EQ(p.items.recordCount(), 2);
-    EXPECT_EQ(p.items.asText(field::TP_MODALIDADE), "Convite");
-    EXPECT_EQ(p.items.asText(field::DS_ITEM), "antes");
+    ASSERT_EQ(p.lot(8).size(), 2u);
+    EXPECT_EQ(p.header(*p.lot(8)[0]).modality.full(), "Convite");
+    EXPECT_EQ(p.lot(8)[0]->description.full(), "antes");
 
     Proposal fresh;
     ASSERT_TRUE(fresh.load(lines({"A|1|antes|1|||||||", "H|M|2025|1|8|L||0|", "A|2|depois|1|||||||"})).ok);
-    EXPECT_EQ(fresh.items.recordCount(), 1);
-    EXPECT_EQ(fresh.allItemCount(), 2);
+    EXPECT_EQ(fresh.lot(8).size(), 1u);
+    EXPECT_EQ(fresh.data.items.size(), 2u);
+
+    // Lot values the variables cannot give stop the load at the item that takes them; after a lot
+    // line the item takes the lot line's values.
+    Proposal unfit;
+    unfit.vars.vAnoLicitacao = "20A5";
+    const LoadResult before = unfit.load(lines({"A|1|a|1|||||||", "H|M|2025|1|1|L||0|"}));
+    EXPECT_FALSE(before.ok);
+    EXPECT_EQ(before.line, 1);
+    EXPECT_TRUE(unfit.data.items.empty());
+    Proposal after;
+    after.vars.vAnoLicitacao = "20A5";
+    EXPECT_TRUE(after.load(lines({"H|M|2025|1|1|L||0|", "A|1|a|1|||||||"})).ok);
+    EXPECT_EQ(before.error, "\"20A5\" n\xE3o \xE9 um n\xFAmero inteiro v\xE1lido");
 }
 
 TEST(Loader, PricingModeFollowsTheLastLotLine)
@@ -209,8 +220,8 @@ TEST(Loader, TextsAreCutToTheFieldSize)
     Proposal p;
     const std::string brand(45, 'M');
     ASSERT_TRUE(p.load(lines({"H|M|2025|1|1|L||0|", "A|1|x|1|||UNIDADE_LONGA|" + brand + "||||"})).ok);
-    EXPECT_EQ(p.items.asText(field::DS_MARCA), std::string(40, 'M'));
-    EXPECT_EQ(p.items.asText(field::UN_MEDIDA), "UNIDADE_L");
+    EXPECT_EQ(p.item(1, 1).brand.full(), std::string(40, 'M'));
+    EXPECT_EQ(p.item(1, 1).unit.full(), "UNIDADE_L");
 }
 
 TEST(Loader, InvalidFiles)
@@ -242,10 +253,8 @@ TEST(Loader, InvalidFiles)
         EXPECT_EQ(r.error, c.error) << c.name;
         EXPECT_EQ(r.message, invalidPrefix + c.error) << c.name;
         EXPECT_EQ(r.line, c.line) << c.name;
-        EXPECT_EQ(p.lots.recordCount(), c.lotsKept) << c.name;
-        EXPECT_EQ(p.allItemCount(), c.itemsKept) << c.name;
-        EXPECT_NE(p.lots.state(), TableState::Insert) << c.name;
-        EXPECT_NE(p.items.state(), TableState::Insert) << c.name;
+        EXPECT_EQ(p.data.lots.size(), static_cast<std::size_t>(c.lotsKept)) << c.name;
+        EXPECT_EQ(p.data.items.size(), static_cast<std::size_t>(c.itemsKept)) << c.name;
     }
 }
 
@@ -266,7 +275,7 @@ TEST(Loader, MissingFile)
 {
     ofx::test::TempDir dir;
     Proposal p;
-    const LoadResult r = loadProposalFile(dir.file("nao_existe.TXT"), p.lots, p.items, p.vars);
+    const LoadResult r = loadProposalFile(dir.file("nao_existe.TXT"), p.data, p.vars);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message.rfind(invalidPrefix + "N\xE3o foi poss\xEDvel abrir o arquivo \"", 0), 0u) << r.message;
 }
@@ -295,12 +304,14 @@ TEST(Loader, WriteReadRoundTrip)
     EXPECT_EQ(r.observations, "Observa\xE7\xF5" "es" + blanks(289));
     EXPECT_EQ(second.vars.vNumero, "0000000010");
     EXPECT_EQ(second.vars.vNmFornecedor, "Nome" + blanks(46));
-    EXPECT_EQ(second.lots.recordCount(), 2);
-    EXPECT_EQ(second.allItemCount(), 3);
-    EXPECT_EQ(second.items.asText(field::QT_ITEM), "000000000010,0000");
-    EXPECT_DOUBLE_EQ(second.items.asDecimal(field::PERC_DESC), 7.5);
-    EXPECT_EQ(second.items.asInteger(field::CD_LCTO), 1);  // the lot number, not the entry code
-    EXPECT_EQ(second.items.asText(field::DS_MARCA), "Chamex" + blanks(34));
+    EXPECT_EQ(second.data.lots.size(), 2u);
+    EXPECT_EQ(second.data.items.size(), 3u);
+    const Item& paper = second.item(1, 1);
+    EXPECT_EQ(paper.quantity.full(), "000000000010,0000");
+    EXPECT_EQ(paper.discount, 7.5);
+    EXPECT_EQ(paper.entry, 1);  // the lot number, not the entry code
+    EXPECT_EQ(paper.brand.full(), "Chamex" + blanks(34));
+    EXPECT_EQ(paper.description.blanks, 2000u - 8u);
 
     const std::string twice = second.write({r.validityText, r.deadlineText, r.observations});
     EXPECT_EQ(twice, once);
@@ -323,12 +334,12 @@ TEST(Loader, NegativeValuesWrittenByTheWriterReadBack)
     Proposal second;
     const LoadResult r = second.load(written);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_DOUBLE_EQ(second.items.asDecimal(field::VL_UNITARIO), -2.5);
-    EXPECT_DOUBLE_EQ(second.items.asDecimal(field::VL_TOTAL), -2.5);
-    EXPECT_DOUBLE_EQ(second.items.asDecimal(field::PERC_DESC), -7.5);
-    EXPECT_DOUBLE_EQ(second.items.asDecimal(field::VLR_DESC), -1);
-    EXPECT_EQ(second.items.asInteger(field::CD_ITEM), -1);
-    EXPECT_EQ(second.lots.asInteger(field::NO_LOTE), -5);
+    const Item& item = second.item(-5, -1);
+    EXPECT_EQ(item.unitValue, -2.5);
+    EXPECT_EQ(item.total, -2.5);
+    EXPECT_EQ(item.discount, -7.5);
+    EXPECT_EQ(item.discountValue, -1);
+    EXPECT_EQ(second.data.lots[0].header.number, -5);
     EXPECT_EQ(second.write(), written);  // the quantity "0000000000-3,0000" converts again
     EXPECT_TRUE(second.lastWrite.ok) << second.lastWrite.error;
 }

@@ -1,5 +1,6 @@
-// The open proposal's rules without a window: the checks before saving in the order a window
-// shows them, and the save with the rename after the document.
+// The open proposal's rules without a window: the lots and the lot shown, the supplier's entries
+// with their rules and totals, "Limpar", the checks before saving in the order a window shows them,
+// and the save with the rename after the document.
 #include "proposal/openproposal.h"
 
 #include "proposal/document.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -171,19 +173,18 @@ TEST(OpenProposal, SaveRenamesAfterTheDocument)
         OpenProposal open;
         proposal::ProcessVariables vars;
         ASSERT_TRUE(open.load(path, vars).ok);
-        open.resumeDisplay();
         open.move(OpenProposal::Move::Last);
         open.showLot();
-        const proposal::SaveOutcome saved = open.save(vars, {}, {}, {}, {});
+        const proposal::SaveOutcome saved = open.save(vars, {}, {}, {});
         ASSERT_TRUE(saved.ok) << saved.error;
         const fs::path savedAs = dir.file(c.savedAs);
         EXPECT_EQ(saved.path, savedAs);
         EXPECT_EQ(open.path(), savedAs);
         EXPECT_EQ(namesIn(savedAs.parent_path()), std::set<std::string>{savedAs.filename().string()});
         EXPECT_EQ(saved.nameKeptNote.empty(), !c.nameKept);
-        EXPECT_EQ(open.lots.asInteger("NO_LOTE"), 1);
-        EXPECT_EQ(open.items.filter(), "NO_LOTE = 1");
-        EXPECT_TRUE(static_cast<bool>(saved.ok));
+        ASSERT_NE(open.currentLot(), nullptr);
+        EXPECT_EQ(open.currentLot()->header.number, 1);
+        EXPECT_EQ(open.cdsLote(), open.data().itemsOfLot(1));
     }
 
     // A corrected document renames again; a file of that name is replaced only when allowed.
@@ -195,8 +196,7 @@ TEST(OpenProposal, SaveRenamesAfterTheDocument)
     OpenProposal open;
     proposal::ProcessVariables vars;
     ASSERT_TRUE(open.load(dir.file("proposta_00000000000000.TXT"), vars).ok);
-    open.resumeDisplay();
-    ASSERT_TRUE(open.save(vars, {}, {}, {}, {}).ok);
+    ASSERT_TRUE(open.save(vars, {}, {}, {}).ok);
     EXPECT_EQ(open.path().filename(), "proposta_11222333000181.TXT");
     vars.vCpfCnpj = "11444777000161";
     std::string asked;
@@ -204,12 +204,275 @@ TEST(OpenProposal, SaveRenamesAfterTheDocument)
         asked = name;
         return false;
     };
-    ASSERT_TRUE(open.save(vars, {}, {}, {}, refuse).ok);
+    ASSERT_TRUE(open.save(vars, {}, {}, refuse).ok);
     EXPECT_EQ(asked, "proposta_11444777000161.TXT");
     EXPECT_EQ(open.path().filename(), "proposta_11222333000181.TXT");
     EXPECT_EQ(test::readFile(dir.file("proposta_11444777000161.TXT")), "outro");
-    ASSERT_TRUE(open.save(vars, {}, {}, {}, [](const std::string&) { return true; }).ok);
+    ASSERT_TRUE(open.save(vars, {}, {}, [](const std::string&) { return true; }).ok);
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"proposta_11444777000161.TXT"});
+}
+
+// An OpenProposal on a file of the folder, loaded.
+struct Opened {
+    test::TempDir dir;
+    fs::path path = dir.file("p.TXT");
+    proposal::ProcessVariables vars;
+    OpenProposal open;
+    std::vector<std::pair<OpenProposal::Change, int>> told;
+
+    explicit Opened(const std::string& bytes)
+    {
+        test::writeFile(path, bytes);
+        loaded = open.load(path, vars);
+        open.addListener([this](OpenProposal::Change change, int row) { told.emplace_back(change, row); });
+    }
+    proposal::LoadResult loaded;
+
+    std::vector<std::optional<std::int32_t>> shownCodes() const
+    {
+        std::vector<std::optional<std::int32_t>> codes;
+        for (int row = 0; row < static_cast<int>(open.cdsLote().size()); ++row)
+            codes.push_back(open.shownItem(row).code);
+        return codes;
+    }
+};
+
+// The lots as a table cursor goes through them: First and Last set their edge, a step that finds
+// no lot sets its edge and stays, one that lands clears both.
+TEST(OpenProposal, MovesOverTheLots)
+{
+    Opened o(file({}, lotLine("1") + lotLine("2") + lotLine("3")));
+    ASSERT_TRUE(o.loaded.ok);
+    using M = OpenProposal::Move;
+    struct Step {
+        M move;
+        int lot;
+        bool atFirst, atLast;
+    };
+    EXPECT_EQ(o.open.currentLot()->header.number, 1);
+    EXPECT_TRUE(o.open.atFirst());
+    EXPECT_FALSE(o.open.atLast());
+    const Step steps[] = {
+        {M::Prior, 1, true, false}, {M::Next, 2, false, false}, {M::Next, 3, false, false},
+        {M::Next, 3, false, true},  {M::Prior, 2, false, false}, {M::Last, 3, false, true},
+        {M::First, 1, true, false}, {M::Next, 2, false, false},  {M::Prior, 1, false, false},
+        {M::Prior, 1, true, false},
+    };
+    for (const Step& s : steps) {
+        o.open.move(s.move);
+        EXPECT_EQ(o.open.currentLot()->header.number, s.lot);
+        EXPECT_EQ(o.open.atFirst(), s.atFirst);
+        EXPECT_EQ(o.open.atLast(), s.atLast);
+    }
+    EXPECT_TRUE(o.told.empty());  // moving shows nothing by itself
+}
+
+// Showing a lot lists its items by code and recomputes their totals, up to a quantity that is no
+// number; the other lots keep the totals the file gave them.
+TEST(OpenProposal, ShowsALotAndRecomputesItsTotals)
+{
+    Opened o(file({}, lotLine("1") + line({"A", "3", "c", "2", "3", "99", "UN", "", "", "", "1"})
+                          + line({"A", "1", "a", "4", "", "7", "UN", "", "", "", "1"})
+                          + line({"A", "2", "b", "1,5 kg", "2", "8", "UN", "", "", "", "1"})
+                          + line({"A", "", "sem código", "1", "5", "1", "UN", "", "", "", "1"}) + lotLine("2")
+                          + line({"A", "4", "d", "2", "3", "99", "UN", "", "", "", "2"})
+                          + line({"H", "M", "2025", "1", "", "Sem número", "", "0"})));
+    ASSERT_TRUE(o.loaded.ok);
+    // Loading computes nothing and shows nothing.
+    EXPECT_TRUE(o.open.cdsLote().empty());
+    EXPECT_EQ(o.open.data().items[0].total, 99);
+
+    const std::optional<std::string> error = o.open.showLot();
+    EXPECT_EQ(error, std::optional<std::string>("\"1,5 kg\" não é um número decimal válido"));
+    EXPECT_EQ(o.open.totalsError(), *error);
+    EXPECT_EQ(o.shownCodes(), (std::vector<std::optional<std::int32_t>>{std::nullopt, 1, 2, 3}));
+    EXPECT_EQ(o.open.shownItem(0).total, 5);   // recomputed
+    EXPECT_EQ(o.open.shownItem(1).total, 0);   // no unit value: 0
+    EXPECT_EQ(o.open.shownItem(1).unitValue, 0);
+    EXPECT_EQ(o.open.shownItem(2).total, 8);   // no number: kept
+    EXPECT_EQ(o.open.shownItem(3).total, 99);  // after it: kept
+    EXPECT_EQ(o.open.description(0), text::utf8ToCp1252("sem código"));
+    EXPECT_EQ(o.open.description(9), "");
+    EXPECT_EQ(o.told, (std::vector<std::pair<OpenProposal::Change, int>>{{OpenProposal::Change::LotShown, -1}}));
+    EXPECT_EQ(o.open.data().items[4].total, 99);  // lot 2, never shown
+    EXPECT_FALSE(o.open.changed());
+
+    o.open.move(OpenProposal::Move::Next);
+    EXPECT_FALSE(o.open.showLot());
+    EXPECT_EQ(o.open.totalsError(), "");
+    EXPECT_EQ(o.open.shownItem(0).total, 6);
+    o.open.move(OpenProposal::Move::Next);  // a lot without a number has no items
+    EXPECT_FALSE(o.open.showLot());
+    EXPECT_TRUE(o.open.cdsLote().empty());
+}
+
+// The supplier's entries on a shown item: the price rules refuse, the shown lot's totals follow,
+// the listeners hear of the row, and only a different value is a change.
+TEST(OpenProposal, EntriesOnTheShownItems)
+{
+    Opened o(file({}, lotLine("1", "1") + itemLine("1", "2,5000", "25,0000", "") + itemLine("2") + lotLine("2", "1")
+                          + itemLine("3")));
+    ASSERT_TRUE(o.loaded.ok);
+    o.open.showLot();
+    o.told.clear();
+    using Change = OpenProposal::Change;
+
+    OpenProposal::EditOutcome r = o.open.setUnitValue(1, 4.0);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.refusal, "");
+    EXPECT_EQ(o.open.shownItem(1).total, 40);
+    EXPECT_TRUE(o.open.changed());
+    EXPECT_EQ(o.told, (std::vector<std::pair<Change, int>>{{Change::Item, 1}}));
+    EXPECT_FALSE(o.open.setUnitValue(1, 4.0).changed);  // the value it has
+    r = o.open.setUnitValue(1, -1.0);
+    EXPECT_FALSE(r.changed);
+    EXPECT_EQ(r.refusal, "O valor unitário -1 é negativo; o arquivo da proposta não aceita valores negativos.");
+    EXPECT_EQ(o.open.setUnitValue(1, 1e12).refusal,
+              "O valor unitário 1000000000000 tem mais de 12 dígitos na parte inteira; o arquivo da proposta não o "
+              "aceita.");
+    EXPECT_EQ(o.open.shownItem(1).unitValue, 4);
+    EXPECT_TRUE(o.open.setUnitValue(1, std::nullopt).changed);  // emptied: the total makes it 0
+    EXPECT_EQ(o.open.shownItem(1).unitValue, 0);
+    EXPECT_EQ(o.open.shownItem(1).total, 0);
+
+    EXPECT_TRUE(o.open.setDiscount(0, 12.5).changed);
+    EXPECT_EQ(o.open.shownItem(0).discount, 12.5);
+    EXPECT_EQ(o.open.setDiscount(0, 100.5).refusal,
+              "O percentual de desconto 100,5000 passa de 100%. Informe um desconto de 0 a 100.");
+    EXPECT_EQ(o.open.shownItem(0).discount, 12.5);
+
+    // A brand is cut to its field; dropping the fill blanks of the brand held is no change.
+    EXPECT_TRUE(o.open.setBrand(0, std::string(45, 'M')).changed);
+    EXPECT_EQ(o.open.shownItem(0).brand.full(), std::string(40, 'M'));
+    EXPECT_TRUE(o.open.setBrand(0, "Bic   ").changed);
+    EXPECT_FALSE(o.open.setBrand(0, "Bic").changed);
+    EXPECT_EQ(o.open.shownItem(0).brand.full(), "Bic   ");
+    EXPECT_TRUE(o.open.setBrand(0, "").changed);
+    EXPECT_TRUE(o.open.shownItem(0).brand.isNull());
+    EXPECT_FALSE(o.open.setBrand(5, "x").changed);  // no such row
+
+    // The date fields and the observations are changes; the letterhead is not.
+    Opened e(file({}, standardBody()));
+    EXPECT_EQ(e.open.entries().validity, "30/06/2025");
+    EXPECT_EQ(e.open.entries().observations, text::utf8ToCp1252("Entrega em horário comercial"));
+    e.open.setLetterhead(true);
+    EXPECT_TRUE(e.open.entries().letterhead);
+    EXPECT_FALSE(e.open.changed());
+    e.open.setValidity("30/06/2025");
+    EXPECT_FALSE(e.open.changed());
+    e.open.setDeadline("");
+    EXPECT_TRUE(e.open.changed());
+    EXPECT_EQ(e.told.back(), std::make_pair(Change::Entry, -1));
+}
+
+// With a quantity that is no number in the shown lot, every change recomputes the lot up to it
+// and says so; an item after it keeps its total, as the lot display leaves it.
+TEST(OpenProposal, AQuantityThatIsNoNumberStopsTheTotals)
+{
+    Opened o(file({}, lotLine("1") + itemLine("1") + line({"A", "2", "b", "dez", "1", "1", "UN", "", "", "", "1"})
+                          + itemLine("3")));
+    ASSERT_TRUE(o.loaded.ok);
+    ASSERT_TRUE(o.open.showLot());
+    const OpenProposal::EditOutcome before = o.open.setUnitValue(0, 3.0);
+    EXPECT_TRUE(before.changed);
+    EXPECT_EQ(before.error, "\"dez\" não é um número decimal válido");
+    EXPECT_EQ(o.open.shownItem(0).total, 30);
+    const OpenProposal::EditOutcome after = o.open.setUnitValue(2, 3.0);
+    EXPECT_TRUE(after.changed);
+    EXPECT_EQ(after.error, before.error);
+    EXPECT_EQ(o.open.shownItem(2).total, 25);
+}
+
+// "Limpar" clears every lot's items and shows the current lot again; it is a change only when
+// there was something to clear.
+TEST(OpenProposal, ClearsTheEntriesOfEveryLot)
+{
+    for (const char* flag : {"0", "1"}) {
+        SCOPED_TRACE(flag);
+        Opened o(file({}, standardBody(flag)));
+        ASSERT_TRUE(o.loaded.ok);
+        o.open.move(OpenProposal::Move::Next);
+        o.open.showLot();
+        EXPECT_TRUE(o.open.hasEntries());  // brands
+        o.told.clear();
+        o.open.clearEntries();
+        EXPECT_TRUE(o.open.changed());
+        EXPECT_FALSE(o.open.hasEntries());
+        EXPECT_EQ(o.told.back().first, OpenProposal::Change::LotShown);
+        for (const proposal::Item& item : o.open.data().items) {
+            EXPECT_TRUE(item.brand.isNull());
+            EXPECT_EQ(item.unitValue, flag[0] == '1' ? 2.5 : 0.0);
+            EXPECT_EQ(item.total, flag[0] == '1' ? 25.0 : 0.0);
+            EXPECT_EQ(item.discount, 0);
+        }
+        EXPECT_EQ(o.open.currentLot()->header.number, 2);
+        EXPECT_EQ(o.open.cdsLote().size(), 1u);
+    }
+    Opened nothing(file({}, lotLine("1") + line({"A", "1", "a", "1", "0", "0", "UN", "", "", "", "1"})));
+    ASSERT_TRUE(nothing.loaded.ok);
+    EXPECT_FALSE(nothing.open.hasEntries());
+    nothing.open.clearEntries();
+    EXPECT_FALSE(nothing.open.changed());
+}
+
+// The item a save could not write: its lot shown, its row found.
+TEST(OpenProposal, ShowsTheItemASaveCouldNotWrite)
+{
+    Opened o(file({}, standardBody() + lotLine("3") + line({"A", "", "sem código", "dez", "", "", "UN", "", "", "", "3"})));
+    ASSERT_TRUE(o.loaded.ok);
+    const proposal::SaveOutcome saved = o.open.save(o.vars, {}, {}, {});
+    EXPECT_FALSE(saved.ok);
+    ASSERT_TRUE(saved.failedItem);
+    EXPECT_EQ(saved.failedItem->field, "QT_ITEM");
+    EXPECT_EQ(o.open.showItem(*saved.failedItem), std::optional<int>(0));
+    EXPECT_EQ(o.open.currentLot()->header.number, 3);
+    EXPECT_EQ(o.open.showItem({2, 3, "VL_UNITARIO"}), std::optional<int>(0));
+    EXPECT_EQ(o.open.showItem({2, 9, "VL_UNITARIO"}), std::nullopt);
+    EXPECT_EQ(o.open.showItem({7, 1, "VL_UNITARIO"}), std::nullopt);
+}
+
+// Saving writes what the supplier entered with the entries, is no change afterwards, and shows
+// the first lot again, its totals recomputed.
+TEST(OpenProposal, SaveWritesTheEntriesAndShowsTheFirstLot)
+{
+    Opened o(file({}, lotLine("1") + itemLine("1", "2,5000", "99,0000") + lotLine("2") + itemLine("3")));
+    ASSERT_TRUE(o.loaded.ok);
+    o.open.move(OpenProposal::Move::Last);
+    o.open.showLot();
+    o.open.setBrand(0, "Nova");
+    o.open.setObservations("Outra");
+    int total = -1;
+    const proposal::SaveOutcome saved = o.open.save(o.vars, {}, [&](int n) { total = n; }, {});
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(total, 2);
+    EXPECT_FALSE(o.open.changed());
+    const std::string written = test::readFile(saved.path);
+    EXPECT_NE(written.find("|Nova "), std::string::npos);
+    EXPECT_NE(written.find("|Outra "), std::string::npos);
+    EXPECT_NE(written.find("000000000099,0000"), std::string::npos);  // saving recomputes nothing
+    EXPECT_EQ(o.open.currentLot()->header.number, 1);
+    EXPECT_TRUE(o.open.atFirst());
+    EXPECT_EQ(o.open.shownItem(0).total, 25);  // the first lot shown again
+}
+
+// A file that did not load shows nothing, saves nothing and changes nothing.
+TEST(OpenProposal, AFileThatDidNotLoad)
+{
+    Opened o(file({}, lotLine("1") + itemLine("1") + lotLine("2", "0", "20A5") + itemLine("3")));
+    EXPECT_FALSE(o.loaded.ok);
+    EXPECT_TRUE(o.open.invalid());
+    EXPECT_FALSE(o.open.showLot());
+    EXPECT_TRUE(o.open.cdsLote().empty());
+    EXPECT_TRUE(o.told.empty());
+    o.open.participantEdited();
+    EXPECT_FALSE(o.open.changed());
+    const std::string before = test::readFile(o.path);
+    const proposal::SaveOutcome saved = o.open.save(o.vars, {}, {}, {});
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.error, text::utf8ToCp1252("O formato do arquivo informado é inválido."));
+    EXPECT_EQ(test::readFile(o.path), before);
+    EXPECT_FALSE(o.open.importPrices("Lote;Código;Marca\r\n1;1;X\r\n").ok);
+    EXPECT_FALSE(o.open.exportItems(o.dir.file("itens.csv")).ok);
 }
 
 }  // namespace

@@ -1,53 +1,57 @@
 #pragma once
-// A proposal's two tables and its variables, as a proposal entry window holds them.
-#include "data/memtable.h"
+// A proposal's data and its variables, loaded from bytes and written back as saving writes them.
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposal/proposal.h"
 
+#include <cstdint>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ofx::test {
 
 struct Proposal {
-    data::MemTable lots;
-    data::MemTable items;
+    proposal::Proposal data;
     proposal::ProcessVariables vars;
-
-    Proposal()
-    {
-        proposal::createLotsTable(lots);
-        proposal::createItemsTable(items);
-    }
 
     proposal::LoadResult load(std::string_view bytes)
     {
         std::istringstream in{std::string(bytes)};
-        return proposal::loadProposal(in, lots, items, vars);
+        return proposal::loadProposal(in, data, vars);
     }
 
-    // The whole file as the writer writes it, with the date fields and memo as loading left them.
+    // The whole file as the writer writes it, with the date fields and memo given.
     std::string write(const proposal::ProposalTexts& texts = {})
     {
         std::ostringstream out;
         proposal::StreamSink sink(out);
-        const proposal::WriteResult r = proposal::writeProposal(sink, lots, items, vars, texts);
-        lastWrite = r;
+        lastWrite = proposal::writeProposal(sink, data, vars, texts);
         return out.str();
     }
     proposal::WriteResult lastWrite;
 
-    // Every item row (all lots, CD_ITEM order) on a second cursor; the items table is not moved.
-    int allItemCount()
+    // The items of a lot as the window shows them: by code.
+    std::vector<proposal::Item*> lot(std::optional<std::int32_t> number)
     {
-        data::MemTable view;
-        view.cloneCursor(items);
-        view.open();
-        return view.recordCount();
+        std::vector<proposal::Item*> out;
+        for (const std::size_t i : data.itemsOfLot(number))
+            out.push_back(&data.items[i]);
+        return out;
     }
+    // The first item of that lot and code.
+    proposal::Item& item(std::int32_t lotNumber, std::optional<std::int32_t> code)
+    {
+        for (proposal::Item* i : lot(lotNumber))
+            if (i->code == code)
+                return *i;
+        throw std::out_of_range("no such item");
+    }
+    const proposal::LotHeader& header(const proposal::Item& item) const { return data.headerOf(item); }
 };
 
 // Lines of a file, CR LF ends.

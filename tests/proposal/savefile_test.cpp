@@ -52,7 +52,7 @@ TEST(SaveFile, ReplacesTheTargetWithTheWholeProposal)
     int progress = 0;
     SaveOptions options;
     options.progress = [&](int n) { progress = n; };
-    const SaveResult r = saveProposalFile(target, p.lots, p.items, p.vars, {"15/03/2025", "", ""}, options);
+    const SaveResult r = saveProposalFile(target, p.data, p.vars, {"15/03/2025", "", ""}, options);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.itemLines, 2);
     EXPECT_EQ(progress, 2);
@@ -70,7 +70,7 @@ TEST(SaveFile, CreatesANewTarget)
     TempDir dir;
     Proposal p;
     ASSERT_TRUE(p.load(original).ok);
-    const SaveResult r = saveProposalFile(dir.file("nova.TXT"), p.lots, p.items, p.vars, {});
+    const SaveResult r = saveProposalFile(dir.file("nova.TXT"), p.data, p.vars, {});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(readFile(dir.file("nova.TXT")), p.write());
 }
@@ -223,7 +223,7 @@ TEST(SaveFile, FailuresLeaveTheTargetAsItWas)
         SaveOptions options;
         if (c.room > 0)
             options.wrapSink = [&](ByteSink& file) { return std::make_unique<FullDisk>(file, c.room); };
-        const SaveResult r = saveProposalFile(target, p.lots, p.items, p.vars, {}, options);
+        const SaveResult r = saveProposalFile(target, p.data, p.vars, {}, options);
         EXPECT_FALSE(r.ok) << c.name;
         std::string error = c.error;
         if (const auto at = error.find('@'); at != std::string::npos)
@@ -242,7 +242,7 @@ TEST(SaveFile, FolderThatCannotBeWritten)
     ASSERT_TRUE(p.load(original).ok);
     // A "folder" that is a file cannot take the temporary file, whoever runs the test.
     ASSERT_TRUE(writeFile(dir.file("arquivo"), "x"));
-    const SaveResult notAFolder = saveProposalFile(dir.file("arquivo") / "proposta.TXT", p.lots, p.items, p.vars, {});
+    const SaveResult notAFolder = saveProposalFile(dir.file("arquivo") / "proposta.TXT", p.data, p.vars, {});
     EXPECT_FALSE(notAFolder.ok);
     EXPECT_EQ(notAFolder.error, "N\xE3o foi poss\xEDvel gravar na pasta \"" + dir.file("arquivo").string()
                                     + "\": a pasta n\xE3o existe.");
@@ -262,7 +262,7 @@ TEST(SaveFile, TargetThatIsNoPlainFile)
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string refused =
         "N\xE3o foi poss\xEDvel gravar o arquivo \"" + pipe.string() + "\": o destino n\xE3o \xE9 um arquivo comum.";
-    EXPECT_EQ(saveProposalFile(pipe, p.lots, p.items, p.vars, {}).error, refused);
+    EXPECT_EQ(saveProposalFile(pipe, p.data, p.vars, {}).error, refused);
     EXPECT_EQ(saveBytesFile(pipe, "Lote;Marca\r\n").error, refused);
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"fila"});
@@ -352,7 +352,7 @@ TEST(SaveFile, FileSystemCases)
             options.flush = [&] { return c.flush; };
         if (c.room > 0)
             options.wrapSink = [&](ByteSink& sink) { return std::make_unique<FullDisk>(sink, c.room); };
-        const SaveResult r = saveProposalFile(saved, p.lots, p.items, p.vars, {}, options);
+        const SaveResult r = saveProposalFile(saved, p.data, p.vars, {}, options);
         const auto folderNames = filesIn(folder);
         fs::permissions(folder, openFolder);
 
@@ -398,13 +398,13 @@ TEST(SaveFile, InPlaceKeepsTheFile)
 
     Proposal bad;
     ASSERT_TRUE(bad.load(lines({"H|M|2025|1|1|L||0|", "A|1|a|dez|||||||"})).ok);
-    const SaveResult refused = saveProposalFile(target, bad.lots, bad.items, bad.vars, {});
+    const SaveResult refused = saveProposalFile(target, bad.data, bad.vars, {});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(readFile(target), original);
 
     Proposal p;
     ASSERT_TRUE(p.load(original).ok);
-    const SaveResult r = saveProposalFile(target, p.lots, p.items, p.vars, {});
+    const SaveResult r = saveProposalFile(target, p.data, p.vars, {});
     fs::permissions(dir.path(), fs::perms::owner_all);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.inPlace);
@@ -428,7 +428,7 @@ TEST(SaveFile, KeepsOwnerAndGroup)
     ASSERT_EQ(::chown(target.c_str(), someone, someone), 0);
     Proposal p;
     ASSERT_TRUE(p.load(original).ok);
-    const SaveResult r = saveProposalFile(target, p.lots, p.items, p.vars, {});
+    const SaveResult r = saveProposalFile(target, p.data, p.vars, {});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_FALSE(r.inPlace);
     struct ::stat st{};

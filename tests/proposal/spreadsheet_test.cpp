@@ -1,5 +1,5 @@
 // Items to and from a spreadsheet: the exported CSV byte for byte, the CSV reader, and the import
-// of brands and prices as a spreadsheet saves them, with its refusals leaving the tables as
+// of brands and prices as a spreadsheet saves them, with its refusals leaving the items as
 // they were.
 #include "proposal/spreadsheet.h"
 
@@ -41,26 +41,19 @@ std::string body(std::string_view flag = "0")
            + item("2", "10", "", "") + lotLine("2", flag) + item("3", "10", "1,0000", "10,0000", "Acme");
 }
 
-std::string number(const data::Value& v)
-{
-    if (const auto* d = std::get_if<double>(&v))
-        return num::shortestDecimal(*d);
-    return "-";
-}
+std::string number(const std::optional<double>& v) { return v ? num::shortestDecimal(*v) : "-"; }
 
 // Every item, by lot and code: "lot/code brand | unit value | discount | total".
 std::vector<std::string> items(test::Proposal& p)
 {
-    data::MemTable view;
-    view.cloneCursor(p.items);
-    view.setIndexFieldNames("NO_LOTE;CD_ITEM");
-    view.open();
+    using proposal::ItemField;
     std::vector<std::string> out;
-    for (int r = 0; r < view.recordCount(); ++r) {
-        const auto at = [&](std::string_view f) { return view.valueAt(r, view.fieldIndex(f)); };
-        out.push_back(view.textAt(r, view.fieldIndex("NO_LOTE")) + "/" + view.textAt(r, view.fieldIndex("CD_ITEM"))
-                      + " " + text::cp1252ToUtf8(text::trimmed(view.textAt(r, view.fieldIndex("DS_MARCA")))) + " | "
-                      + number(at("VL_UNITARIO")) + " | " + number(at("PERC_DESC")) + " | " + number(at("VL_TOTAL")));
+    for (const std::size_t i : p.data.itemsOrderedBy({ItemField::NO_LOTE, ItemField::CD_ITEM})) {
+        const proposal::Item& item = p.data.items[i];
+        const auto lot = p.data.lotOf(item);
+        out.push_back((lot ? std::to_string(*lot) : "") + "/" + (item.code ? std::to_string(*item.code) : "") + " "
+                      + text::cp1252ToUtf8(text::trimmed(item.brand.full())) + " | " + number(item.unitValue) + " | "
+                      + number(item.discount) + " | " + number(item.total));
     }
     return out;
 }
@@ -81,7 +74,7 @@ std::string csv(std::initializer_list<std::string_view> rows)
 // with no code first, texts without fill blanks and quoted where they hold ";" or quotes, numbers
 // with four decimals, a quantity that is no number as it stands, empty cells for values the file
 // does not have, blank item lines left out, a blank in front of texts a spreadsheet would run as
-// formulas. A pending edit is exported; the table's filter stays.
+// formulas. What the supplier typed is exported.
 TEST(Spreadsheet, ExportHoldsEveryItemInLotOrderThenByCode)
 {
     test::Proposal p;
@@ -92,11 +85,9 @@ TEST(Spreadsheet, ExportHoldsEveryItemInLotOrderThenByCode)
         + line({"A", "", "", "", "", "", "", "", "", "", ""}) + line({"A", "", "Sem código", "2", "", "", "UN"})
         + lotLine("2") + line({"A", "6", "=WEBSERVICE(\"http://x\")", "1", "2", "2", "+UN", "-Sabão", "", "", "6"});
     ASSERT_TRUE(p.load(file(b)).ok);
-    ASSERT_EQ(p.items.filter(), "NO_LOTE = 2");
-    p.items.edit();
-    p.items.setText("DS_MARCA", "Nova");  // the first item of the lot shown, code 4, not posted
+    p.item(2, 4).brand = proposal::FilledText::of("Nova");
 
-    const std::string exported = proposal::exportItemsCsv(p.lots, p.items);
+    const std::string exported = proposal::exportItemsCsv(p.data);
     EXPECT_EQ(exported, "\xEF\xBB\xBF"
                         "Lote;Código;Item;Unidade;Quantidade;Marca;Valor unitário;% Desc.;Valor total\r\n"
                         "2;4;\"Papel \"\"75 g\"\"\";RESMA;1500,5000;Nova;;;\r\n"
@@ -104,9 +95,6 @@ TEST(Spreadsheet, ExportHoldsEveryItemInLotOrderThenByCode)
                         "2;6;\" =WEBSERVICE(\"\"http://x\"\")\"; +UN;1,0000; -Sabão;2,0000;;2,0000\r\n"
                         "1;;Sem código;UN;2,0000;;;;\r\n"
                         "1;1;Caneta;UN;1,5 kg;Bic;2,5000;;3,7500\r\n");
-    EXPECT_EQ(p.items.filter(), "NO_LOTE = 2");
-    EXPECT_TRUE(p.items.filtered());
-    EXPECT_EQ(p.items.recordCount(), 3);
 }
 
 TEST(Spreadsheet, ReadsCsvAsSpreadsheetsSaveIt)
@@ -208,7 +196,7 @@ TEST(Spreadsheet, ImportSetsBrandsAndPricesByLotAndCode)
         SCOPED_TRACE(c.what);
         test::Proposal p;
         ASSERT_TRUE(p.load(file(body(c.mode == PricingMode::Discount ? "1" : "0"))).ok);
-        const proposal::SpreadsheetImport r = proposal::importPricesCsv(c.csv, p.lots, p.items, c.mode);
+        const proposal::SpreadsheetImport r = proposal::importPricesCsv(c.csv, p.data, c.mode);
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(items(p), c.items);
         EXPECT_EQ(r.changed, c.changed);
@@ -231,7 +219,7 @@ TEST(Spreadsheet, ImportSaysWhatChanged)
     for (const Case& c : cases) {
         test::Proposal p;
         ASSERT_TRUE(p.load(file(body())).ok);
-        EXPECT_EQ(proposal::importPricesCsv(c.csv, p.lots, p.items, PricingMode::Price).message, c.message);
+        EXPECT_EQ(proposal::importPricesCsv(c.csv, p.data, PricingMode::Price).message, c.message);
     }
 }
 
@@ -307,7 +295,7 @@ TEST(Spreadsheet, ImportRefusesAndChangesNothing)
         test::Proposal p;
         ASSERT_TRUE(p.load(file(body(c.mode == PricingMode::Discount ? "1" : "0"))).ok);
         const std::vector<std::string> before = items(p);
-        const proposal::SpreadsheetImport r = proposal::importPricesCsv(c.csv, p.lots, p.items, c.mode);
+        const proposal::SpreadsheetImport r = proposal::importPricesCsv(c.csv, p.data, c.mode);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.csvLine, c.line);
         EXPECT_EQ(r.message, c.message);
@@ -337,8 +325,7 @@ TEST(Spreadsheet, ImportPutsBackWhatItSetWhenATotalFails)
             p.load(file(lotLine("1") + item("1", "10", "2,5000", "25,0000", "Bic") + item("2", c.quantity, "", ""))).ok);
         const std::vector<std::string> before = items(p);
         const proposal::SpreadsheetImport r = proposal::importPricesCsv(
-            csv({"Lote;Código;Marca;Valor unitário", "1;1;Nova;3", "1;2;X;400.000.000.000"}), p.lots, p.items,
-            PricingMode::Price);
+            csv({"Lote;Código;Marca;Valor unitário", "1;1;Nova;3", "1;2;X;400.000.000.000"}), p.data, PricingMode::Price);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.csvLine, 3);
         EXPECT_EQ(r.message, c.message);
@@ -359,8 +346,8 @@ TEST(Spreadsheet, ExportThenImportChangesNothing)
                         + item("5", "1", "1", "1", "Ypê\xC2\xA0") + item("-6", "1", "1", "1", "=Negativo")));
         ASSERT_TRUE(loaded.ok);
         const std::string written = p.write();
-        const proposal::SpreadsheetImport r = proposal::importPricesCsv(proposal::exportItemsCsv(p.lots, p.items),
-                                                                        p.lots, p.items, loaded.pricingMode);
+        const proposal::SpreadsheetImport r =
+            proposal::importPricesCsv(proposal::exportItemsCsv(p.data), p.data, loaded.pricingMode);
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(r.changed, 0);
         EXPECT_EQ(p.write(), written);
@@ -368,7 +355,7 @@ TEST(Spreadsheet, ExportThenImportChangesNothing)
 }
 
 // The window's side: the export goes to a file written whole or not at all; the import changes
-// the open proposal and shows the current lot again, in edit state as the lot display leaves it.
+// the open proposal and shows the current lot again, its totals recomputed.
 TEST(Spreadsheet, OpenProposalExportsAndImports)
 {
     test::TempDir dir;
@@ -377,23 +364,34 @@ TEST(Spreadsheet, OpenProposalExportsAndImports)
     proposal::OpenProposal open;
     proposal::ProcessVariables vars;
     ASSERT_TRUE(open.load(path, vars).ok);
-    open.resumeDisplay();
     open.move(proposal::OpenProposal::Move::Next);
-    ASSERT_TRUE(open.showLot());
+    ASSERT_FALSE(open.showLot());
+    std::vector<proposal::OpenProposal::Change> told;
+    open.addListener([&](proposal::OpenProposal::Change change, int) { told.push_back(change); });
 
     const proposal::SpreadsheetExport exported = open.exportItems(dir.file("itens.csv"));
     EXPECT_TRUE(exported.ok);
     EXPECT_EQ(exported.message, "Os itens foram exportados para \"" + dir.file("itens.csv").string() + "\".");
-    EXPECT_EQ(test::readFile(dir.file("itens.csv")), proposal::exportItemsCsv(open.lots, open.items));
+    EXPECT_EQ(test::readFile(dir.file("itens.csv")), proposal::exportItemsCsv(open.data()));
     const proposal::SpreadsheetExport nowhere = open.exportItems(dir.file("não existe") / "itens.csv");
     EXPECT_FALSE(nowhere.ok);
     EXPECT_NE(nowhere.message.find("a pasta não existe."), std::string::npos) << nowhere.message;
+    EXPECT_FALSE(open.changed());
+
+    const proposal::SpreadsheetImport same = open.importPrices(csv({"Lote;Código;Valor unitário", "2;3;1"}));
+    ASSERT_TRUE(same.ok) << same.message;
+    EXPECT_EQ(same.changed, 0);
+    EXPECT_FALSE(open.changed());
+    EXPECT_TRUE(told.empty());
 
     const proposal::SpreadsheetImport r = open.importPrices(csv({"Lote;Código;Valor unitário", "2;3;2", "1;1;3"}));
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(r.changed, 2);
-    EXPECT_EQ(open.items.filter(), "NO_LOTE = 2");
-    EXPECT_EQ(open.items.state(), data::TableState::Edit);
-    EXPECT_DOUBLE_EQ(open.items.asDecimal("VL_UNITARIO"), 2.0);
-    EXPECT_DOUBLE_EQ(open.items.asDecimal("VL_TOTAL"), 20.0);
+    EXPECT_EQ(r.items.size(), 2u);
+    EXPECT_TRUE(open.changed());
+    EXPECT_EQ(told, std::vector<proposal::OpenProposal::Change>{proposal::OpenProposal::Change::LotShown});
+    ASSERT_EQ(open.cdsLote().size(), 1u);  // lot 2, still shown
+    EXPECT_EQ(open.shownItem(0).unitValue, 2.0);
+    EXPECT_EQ(open.shownItem(0).total, 20.0);
+    EXPECT_EQ(open.data().items[0].total, 30.0);  // lot 1's item changed too
 }
