@@ -1,13 +1,10 @@
-// ofertix-tool exportar ARQUIVO SAIDA.csv: loads a proposal file as the proposal entry window does
+// ofertix-tool exportar ARQUIVO SAIDA.csv: opens a proposal file as the proposal entry window does
 // and writes every item of every lot into SAIDA.csv as a spreadsheet opens it (UTF-8 with a
-// byte-order mark, ";" between fields, CR LF, the captions first). SAIDA.csv is replaced only by
-// a complete file. Exit 0 when written; 1 when the file does not load or SAIDA.csv cannot be
-// written; 2 on bad usage.
+// byte-order mark, ";" between fields, CR LF, the captions first), as "Exportar itens para
+// planilha" does. SAIDA.csv is replaced only by a complete file. Exit 0 when written; 1 when the
+// file does not load or SAIDA.csv cannot be written; 2 on bad usage.
 #include "commands.h"
 
-#include "proposal/savefile.h"
-#include "proposal/spreadsheet.h"
-#include "text/cp1252.h"
 #include "text/paths.h"
 
 #include <cstdio>
@@ -19,13 +16,13 @@ int ofx::tool::exportar(const Args& args)
         std::fputs("Uso: ofertix-tool exportar ARQUIVO SAIDA.csv\n", stderr);
         return 2;
     }
-    LoadedProposal file;
-    if (!loadProposal(args[0], file))
+    proposal::OpenProposal open;
+    proposal::LoadResult loaded;
+    if (!openProposal(args[0], open, loaded))
         return 1;
-    const proposal::SaveResult saved =
-        proposal::saveBytesFile(text::pathFromUtf8(args[1]), proposal::exportItemsCsv(file.lots, file.items));
-    if (!saved.ok) {
-        std::fputs((text::cp1252ToUtf8(saved.error) + "\n").c_str(), stderr);
+    const proposal::SpreadsheetExport exported = open.exportItems(text::pathFromUtf8(args[1]));
+    if (!exported.ok) {
+        std::fputs((exported.message + "\n").c_str(), stderr);
         return 1;
     }
     return 0;

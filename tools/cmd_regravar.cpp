@@ -1,4 +1,4 @@
-// ofertix-tool regravar ARQUIVO SAIDA: loads a proposal file as the proposal entry window does and
+// ofertix-tool regravar ARQUIVO SAIDA: opens a proposal file as the proposal entry window does and
 // writes it into SAIDA exactly as saving writes it: no checks, no questions, no recompute, no
 // rename. SAIDA is replaced only by a complete file.
 #include "commands.h"
@@ -12,8 +12,9 @@ int ofx::tool::regravar(const Args& args)
         std::fputs("Uso: ofertix-tool regravar ARQUIVO SAIDA\n", stderr);
         return 2;
     }
-    LoadedProposal file;
-    if (!loadProposal(args[0], file))
+    proposal::OpenProposal open;
+    proposal::LoadResult loaded;
+    if (!openProposal(args[0], open, loaded))
         return 1;
-    return writeAsSaved(file, args[1]);
+    return writeAsSaved(open.data(), open.entries(), args[1]);
 }

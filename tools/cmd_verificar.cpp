@@ -1,11 +1,10 @@
-// ofertix-tool verificar [--json] ARQUIVO: loads a proposal file as the proposal entry window
+// ofertix-tool verificar [--json] ARQUIVO: opens a proposal file as the proposal entry window
 // does (nothing is recomputed) and tells whether it loads; with --json, prints what it holds.
 #include "commands.h"
 
-#include "data/memtable.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposal/proposal.h"
 #include "text/cp1252.h"
 #include "text/paths.h"
 
@@ -14,12 +13,10 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace {
 
-using ofx::data::MemTable;
-using ofx::data::Value;
+using ofx::proposal::FieldValue;
 
 void appendJsonString(std::string& out, std::string_view cp1252)
 {
@@ -48,55 +45,51 @@ void appendJsonString(std::string& out, std::string_view cp1252)
     out += '"';
 }
 
-void appendJsonValue(std::string& out, const Value& v)
+void appendJsonValue(std::string& out, const FieldValue& v)
 {
     char buf[64];
-    if (const auto* s = std::get_if<std::string>(&v)) {
-        appendJsonString(out, *s);
-    } else if (const auto* i = std::get_if<std::int32_t>(&v)) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, *i);
+    switch (v.kind) {
+    case FieldValue::Kind::Text:
+        appendJsonString(out, v.text);
+        return;
+    case FieldValue::Kind::Integer: {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v.integer);
         out.append(buf, r.ptr);
-    } else if (const auto* d = std::get_if<double>(&v); d && std::isfinite(*d)) {
-        const auto r = std::to_chars(buf, buf + sizeof buf, *d);  // shortest form that reads back
-        out.append(buf, r.ptr);
-    } else {
-        out += "null";  // empty field (or a value JSON cannot hold)
+        return;
     }
-}
-
-// Every row of the view as an object of all fields, in field order.
-void appendRows(std::string& out, const MemTable& view)
-{
-    out += '[';
-    const auto& fields = view.fields();
-    for (int p = 0; p < view.recordCount(); ++p) {
-        if (p > 0)
-            out += ',';
-        out += '{';
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            if (f > 0)
-                out += ',';
-            appendJsonString(out, fields[f].name);
-            out += ':';
-            appendJsonValue(out, view.valueAt(p, static_cast<int>(f)));
+    case FieldValue::Kind::Decimal:
+        if (std::isfinite(v.decimal)) {
+            const auto r = std::to_chars(buf, buf + sizeof buf, v.decimal);  // shortest form that reads back
+            out.append(buf, r.ptr);
+            return;
         }
-        out += '}';
+        break;
+    case FieldValue::Kind::Null:
+        break;
     }
-    out += ']';
+    out += "null";  // empty field (or a value JSON cannot hold)
 }
 
-std::string json(MemTable& lots, MemTable& items, const ofx::proposal::ProcessVariables& vars,
+// One row as an object of all its fields, in field order.
+template <class Field, int count, class ValueOf>
+void appendRow(std::string& out, const ValueOf& valueOf)
+{
+    out += '{';
+    for (int f = 0; f < count; ++f) {
+        if (f > 0)
+            out += ',';
+        appendJsonString(out, ofx::proposal::fieldName(static_cast<Field>(f)));
+        out += ':';
+        appendJsonValue(out, valueOf(static_cast<Field>(f)));
+    }
+    out += '}';
+}
+
+std::string json(const ofx::proposal::Proposal& p, const ofx::proposal::ProcessVariables& vars,
                  const ofx::proposal::LoadResult& loaded)
 {
-    // Second cursors over all rows: the lots in reading order, the items of every lot by code.
-    MemTable lotView;
-    lotView.cloneCursor(lots);
-    lotView.open();
-    MemTable itemView;
-    itemView.cloneCursor(items);
-    itemView.setIndexFieldNames(ofx::proposal::field::CD_ITEM);
-    itemView.open();
-
+    using ofx::proposal::ItemField;
+    using ofx::proposal::LotField;
     std::string out = "{\"modo\":";
     out += loaded.pricingMode == ofx::proposal::PricingMode::Discount ? "\"desconto\"" : "\"preco\"";
     out += ",\"variaveis\":{";
@@ -112,25 +105,35 @@ std::string json(MemTable& lots, MemTable& items, const ofx::proposal::ProcessVa
     appendJsonString(out, loaded.validityText);
     out += ",\"edtProposta\":";
     appendJsonString(out, loaded.deadlineText);
-    out += "},\"lotes\":";
-    appendRows(out, lotView);
-    out += ",\"itens\":";
-    appendRows(out, itemView);
-    out += "}\n";
+    // The lots in reading order, the items of every lot by code.
+    out += "},\"lotes\":[";
+    for (std::size_t l = 0; l < p.lots.size(); ++l) {
+        if (l > 0)
+            out += ',';
+        appendRow<LotField, ofx::proposal::lotFieldTotal>(
+            out, [&](LotField f) { return ofx::proposal::lotFieldValue(p.lots[l], f); });
+    }
+    out += "],\"itens\":[";
+    bool first = true;
+    for (const std::size_t i : p.itemsOrderedBy({ItemField::CD_ITEM})) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendRow<ItemField, ofx::proposal::itemFieldTotal>(
+            out, [&](ItemField f) { return ofx::proposal::itemFieldValue(p, p.items[i], f); });
+    }
+    out += "]}\n";
     return out;
 }
 
 std::string trimmed(std::string_view s) { return std::string(ofx::text::trimmed(s)); }
 
-std::string summary(MemTable& lots, MemTable& items, const ofx::proposal::ProcessVariables& vars,
+std::string summary(const ofx::proposal::Proposal& p, const ofx::proposal::ProcessVariables& vars,
                     const ofx::proposal::LoadResult& loaded)
 {
-    MemTable itemView;
-    itemView.cloneCursor(items);
-    itemView.open();
     std::string out = "O arquivo foi carregado.\n";
-    out += "Lotes: " + std::to_string(lots.recordCount()) + "\n";
-    out += "Itens: " + std::to_string(itemView.recordCount()) + "\n";
+    out += "Lotes: " + std::to_string(p.lots.size()) + "\n";
+    out += "Itens: " + std::to_string(p.items.size()) + "\n";
     if (loaded.participantRead) {
         const std::string name = trimmed(vars.vNmFornecedor);
         out += "Participante: " + ofx::text::cp1252ToUtf8(trimmed(vars.vCdFornecedor)) + " - "
@@ -166,17 +169,12 @@ int ofx::tool::verificar(const Args& args)
         return 2;
     }
 
-    MemTable lots;
-    MemTable items;
-    proposal::createLotsTable(lots);
-    proposal::createItemsTable(items);
-    proposal::ProcessVariables& vars = proposal::processVariables();
-    const proposal::LoadResult loaded = proposal::loadProposalFile(text::pathFromUtf8(path), lots, items, vars);
-    if (!loaded.ok) {
-        printLoadFailure(loaded);
+    proposal::OpenProposal open;
+    proposal::LoadResult loaded;
+    if (!openProposal(path, open, loaded))
         return 1;
-    }
-    const std::string out = asJson ? json(lots, items, vars, loaded) : summary(lots, items, vars, loaded);
+    const proposal::ProcessVariables& vars = proposal::processVariables();
+    const std::string out = asJson ? json(open.data(), vars, loaded) : summary(open.data(), vars, loaded);
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

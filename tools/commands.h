@@ -1,8 +1,8 @@
 #pragma once
 // The subcommands of ofertix-tool. Each takes the arguments after its own name and returns the
 // process's exit code; messages go to stdout/stderr in UTF-8.
-#include "data/memtable.h"
 #include "proposal/loader.h"
+#include "proposal/openproposal.h"
 
 #include <string>
 #include <vector>
@@ -22,15 +22,12 @@ int imprimir(int argc, char** argv, const Args& args);  // imprimir ARQUIVO [op√
 // A file that did not load: its message, and the line where loading stopped, on stderr.
 void printLoadFailure(const proposal::LoadResult& loaded);
 
-// A proposal file loaded as the entry window loads it, into tables of its own.
-struct LoadedProposal {
-    data::MemTable lots, items;
-    proposal::LoadResult result;
-};
-// Loads the proposal file at path (UTF-8); false, with the failure printed, when it does not load.
-bool loadProposal(const std::string& path, LoadedProposal& file);
-// Writes the loaded proposal into target (UTF-8) as saving writes it, with the dates and
-// observations loading read; the exit code: 0, or 1 with the reason printed.
-int writeAsSaved(LoadedProposal& file, const std::string& target);
+// Opens the proposal file at path (UTF-8) as the entry window opens it (the process variables are
+// the process's own); false, with the failure printed, when it does not load.
+bool openProposal(const std::string& path, proposal::OpenProposal& open, proposal::LoadResult& loaded);
+// Writes a proposal into target (UTF-8) as saving writes it, with the dates and observations of
+// the entries; the exit code: 0, or 1 with the reason printed.
+int writeAsSaved(const proposal::Proposal& proposal, const proposal::OpenProposal::Entries& entries,
+                 const std::string& target);
 
 }  // namespace ofx::tool

@@ -1,9 +1,7 @@
 #include "reportjob.h"
 
 #include "proposal/loader.h"
-#include "proposal/pricing.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
 #include "report/printing.h"
 #include "text/cp1252.h"
 #include "text/numbers.h"
@@ -87,30 +85,20 @@ void prepareQtWithoutWindow()
     });
 }
 
-ProposalReport::ProposalReport() : report(cursor)
-{
-    // The entry window's tables and the report cursor, as its creation makes them.
-    proposal::createLotsTable(lots);
-    proposal::createItemsTable(items);
-    proposal::declareReportCursorIndexes(cursor);
-}
+ProposalReport::ProposalReport() : report(open.data()) {}
 
 std::unique_ptr<ProposalReport> buildProposalReport(const ReportRequest& request)
 {
     auto job = std::make_unique<ProposalReport>();
     proposal::ProcessVariables vars;
-    const proposal::LoadResult loaded =
-        proposal::loadProposalFile(text::pathFromUtf8(request.positional.at(0)), job->lots, job->items, vars);
+    const proposal::LoadResult loaded = job->open.load(text::pathFromUtf8(request.positional.at(0)), vars);
     if (!loaded.ok) {
         printLoadFailure(loaded);
         return nullptr;
     }
-    // Showing the first lot recomputes its totals (the grid's re-read at the end of loading).
-    try {
-        proposal::recomputeAllTotals(job->items);
-    } catch (const num::ConversionError& e) {
-        std::fputs((text::cp1252ToUtf8("O formato do arquivo informado \xE9 inv\xE1lido. Erro: ") +
-                    e.what() + "\n")
+    // Showing the first lot recomputes its totals, as the window does right after opening.
+    if (const std::optional<std::string> error = job->open.showLot()) {
+        std::fputs((text::cp1252ToUtf8("O formato do arquivo informado \xE9 inv\xE1lido. Erro: ") + *error + "\n")
                        .c_str(),
                    stderr);
         return nullptr;
@@ -125,7 +113,7 @@ std::unique_ptr<ProposalReport> buildProposalReport(const ReportRequest& request
     entries.observacoes = cp1252(request.obs, loaded.observations);
     entries.timbrado = request.timbrado;
     std::string ordem = "NO_LOTE;" + request.ordem;
-    job->document = report::preparePrint(job->report, vars, entries, ordem, job->items, job->cursor);
+    job->document = report::preparePrint(job->report, vars, entries, ordem);
     return job;
 }
 

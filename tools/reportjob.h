@@ -3,7 +3,7 @@
 // as "Imprimir proposta" makes it right after the file is opened in the entry window.
 #include "commands.h"
 
-#include "data/memtable.h"
+#include "proposal/openproposal.h"
 #include "report/propostareport.h"
 #include "reportengine/document.h"
 
@@ -37,12 +37,12 @@ void complain(std::string_view command, const std::string& utf8);
 // Qt's real errors on stderr. Call before creating the application object.
 void prepareQtWithoutWindow();
 
-// The loaded proposal and its built report (the pages point into the report's template, so they
+// The opened proposal and its built report (the pages point into the report's template, so they
 // live together).
 class ProposalReport {
 public:
     ProposalReport();
-    data::MemTable lots, items, cursor;
+    proposal::OpenProposal open;
     report::PropostaReport report;
     reportengine::Document document;
 };

@@ -1,8 +1,7 @@
 // ofertix-tool verificar and regravar, run as real processes on files made here.
-#include "data/memtable.h"
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
-#include "proposal/tables.h"
+#include "proposal/proposal.h"
 #include "testsupport.h"
 
 #include <QJsonArray>
@@ -227,16 +226,14 @@ TEST(Verificar, InvalidFiles)
 // What saving writes for the loaded file, made in this process.
 std::string savedBytes(const std::string& file)
 {
-    ofx::data::MemTable lots, items;
-    ofx::proposal::createLotsTable(lots);
-    ofx::proposal::createItemsTable(items);
+    ofx::proposal::Proposal proposal;
     ofx::proposal::ProcessVariables vars;
     std::istringstream in(file);
-    const ofx::proposal::LoadResult loaded = ofx::proposal::loadProposal(in, lots, items, vars);
+    const ofx::proposal::LoadResult loaded = ofx::proposal::loadProposal(in, proposal, vars);
     EXPECT_TRUE(loaded.ok) << loaded.message;
     std::ostringstream out;
     ofx::proposal::StreamSink sink(out);
-    const auto written = ofx::proposal::writeProposal(sink, lots, items, vars,
+    const auto written = ofx::proposal::writeProposal(sink, proposal, vars,
                                                       {loaded.validityText, loaded.deadlineText, loaded.observations});
     EXPECT_TRUE(written.ok) << written.error;
     return out.str();
