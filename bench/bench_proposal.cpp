@@ -8,12 +8,11 @@
 #include "genproposta.h"
 #include "workspace.h"
 
-#include "data/memtable.h"
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
+#include "proposal/proposal.h"
 #include "proposal/savefile.h"
-#include "proposal/tables.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,18 +39,12 @@ using namespace ofx::proposal;
 
 ofx::bench::Workspace* workspace = nullptr;  // lives for main's run
 
-// A proposal as a window holds it: the two tables and the process variables.
+// A proposal as a window holds it: its data and the process variables.
 struct Proposal {
-    ofx::data::MemTable lots;
-    ofx::data::MemTable items;
+    ofx::proposal::Proposal data;
     ProcessVariables vars;
     LoadResult loaded;
 
-    Proposal()
-    {
-        createLotsTable(lots);
-        createItemsTable(items);
-    }
     // The texts of the window's date fields and memo, as the file gave them.
     ProposalTexts texts() const { return {vars.vDtValidade, vars.vDtPrazo, loaded.observations}; }
 };
@@ -59,14 +52,11 @@ struct Proposal {
 std::unique_ptr<Proposal> loadOrSkip(benchmark::State& state, const fs::path& path)
 {
     auto p = std::make_unique<Proposal>();
-    p->loaded = loadProposalFile(path, p->lots, p->items, p->vars);
+    p->loaded = loadProposalFile(path, p->data, p->vars);
     if (!p->loaded.ok) {
         state.SkipWithError(p->loaded.message.c_str());
         return nullptr;
     }
-    // The writer reads posted rows only; loading leaves the first item in edit state.
-    if (p->items.state() != ofx::data::TableState::Browse)
-        p->items.post();
     return p;
 }
 
@@ -86,8 +76,8 @@ void setBytes(benchmark::State& state, const fs::path& path)
 
 // --- loading -------------------------------------------------------------------------------
 
-// loadProposalFile into fresh tables and variables. Making and freeing the tables is not timed.
-// heap_per_byte: heap taken by the loaded tables per byte of file.
+// loadProposalFile into a fresh proposal and variables. Freeing the proposal is not timed.
+// heap_per_byte: heap taken by the loaded proposal per byte of file.
 // Cold: the freed heap is given back to the system before each load, so that every load, like
 // the first one in a program run, pays for faulting in fresh pages. Warm: the allocator reuses
 // the pages of the previous load, which leaves the loader's own cost.
@@ -103,7 +93,7 @@ void loadProposalBenchmark(benchmark::State& state, bool cold)
         const double before = heapInUse();
         state.ResumeTiming();
 
-        p->loaded = loadProposalFile(path, p->lots, p->items, p->vars);
+        p->loaded = loadProposalFile(path, p->data, p->vars);
 
         state.PauseTiming();
         heapGrowth = heapInUse() - before;
@@ -151,7 +141,7 @@ void BM_WriteProposal(benchmark::State& state)
     for (auto _ : state) {
         std::ofstream out(target, std::ios::binary | std::ios::trunc);
         StreamSink sink(out);
-        const WriteResult r = writeProposal(sink, p->lots, p->items, p->vars, p->texts());
+        const WriteResult r = writeProposal(sink, p->data, p->vars, p->texts());
         out.close();
         if (!r.ok || !out) {
             state.SkipWithError(r.ok ? "stream failed" : r.error.c_str());
@@ -170,7 +160,7 @@ void BM_SaveProposal(benchmark::State& state)
         return;
     const fs::path target = workspace->scratch("saved.txt");
     for (auto _ : state) {
-        const SaveResult r = saveProposalFile(target, p->lots, p->items, p->vars, p->texts());
+        const SaveResult r = saveProposalFile(target, p->data, p->vars, p->texts());
         if (!r.ok) {
             state.SkipWithError(r.error.c_str());
             break;

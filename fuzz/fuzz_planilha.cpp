@@ -5,12 +5,11 @@
 //  - an accepted one leaves a proposal that writes;
 //  - the export of the result, imported again, changes nothing.
 // Exceptions must not leave the import: an uncaught one aborts as well.
-#include "data/memtable.h"
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
+#include "proposal/proposal.h"
 #include "proposal/spreadsheet.h"
-#include "proposal/tables.h"
 #include "text/cp1252.h"
 
 #include <cstddef>
@@ -50,25 +49,22 @@ std::string proposalFile(char flag)
            "A|3|Detergente|3|1,9900|5,9700|FR|Yp\xEA|0,5000|0,0000|3|\r\n";
 }
 
-struct Proposal {
-    ofx::data::MemTable lots;
-    ofx::data::MemTable items;
+struct Loaded {
+    ofx::proposal::Proposal data;
     ProcessVariables vars;
     LoadResult loaded;
 
-    explicit Proposal(const std::string& bytes)
+    explicit Loaded(const std::string& bytes)
     {
-        createLotsTable(lots);
-        createItemsTable(items);
         std::istringstream in(bytes, std::ios::binary);
-        loaded = loadProposal(in, lots, items, vars);
+        loaded = loadProposal(in, data, vars);
         if (!loaded.ok)
             std::abort();
     }
 
     WriteResult writeTo(MemorySink& sink)
     {
-        return writeProposal(sink, lots, items, vars, {loaded.validityText, loaded.deadlineText, loaded.observations});
+        return writeProposal(sink, data, vars, {loaded.validityText, loaded.deadlineText, loaded.observations});
     }
 };
 
@@ -87,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const PricingMode mode = data[0] & 1 ? PricingMode::Discount : PricingMode::Price;
     const std::string_view csv(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-    Proposal p(proposalFile(mode == PricingMode::Discount ? '1' : '0'));
+    Loaded p(proposalFile(mode == PricingMode::Discount ? '1' : '0'));
     MemorySink before;
     if (!p.writeTo(before).ok)
         std::abort();
-    const SpreadsheetImport imported = importPricesCsv(csv, p.lots, p.items, mode);
+    const SpreadsheetImport imported = importPricesCsv(csv, p.data, mode);
     MemorySink after;
     const WriteResult written = p.writeTo(after);
     if (!imported.ok) {
@@ -104,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!written.ok)
         broken("an accepted import leaves a proposal that does not write", ofx::text::cp1252ToUtf8(written.error));
 
-    const SpreadsheetImport again = importPricesCsv(exportItemsCsv(p.lots, p.items), p.lots, p.items, mode);
+    const SpreadsheetImport again = importPricesCsv(exportItemsCsv(p.data), p.data, mode);
     MemorySink third;
     if (!again.ok || again.changed != 0 || !p.writeTo(third).ok || third.bytes != after.bytes)
         broken("the export imported again changes the proposal", again.message);

@@ -1,15 +1,14 @@
-// libFuzzer target over the proposal exchange file: arbitrary bytes are loaded into fresh tables
-// and cleared process variables, and whatever loaded is written back into memory. Besides the
+// libFuzzer target over the proposal exchange file: arbitrary bytes are loaded into a fresh
+// proposal and cleared process variables, and whatever loaded is written back into memory. Besides the
 // sanitizers' findings, two promises are checked, and broken ones abort with the reason:
 //  - a file that the writer wrote always loads again;
 //  - loading it and writing it once more gives the same bytes (the writer's output is a fixed
 //    point, so a proposal saved twice does not drift).
 // Exceptions must not leave the loader or the writer: an uncaught one aborts as well.
-#include "data/memtable.h"
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
-#include "proposal/tables.h"
+#include "proposal/proposal.h"
 #include "text/cp1252.h"
 
 #include <cstddef>
@@ -34,34 +33,21 @@ public:
     }
 };
 
-struct Proposal {
-    ofx::data::MemTable lots;
-    ofx::data::MemTable items;
+struct Loaded {
+    ofx::proposal::Proposal data;
     ProcessVariables vars;  // cleared: the state at program start
     LoadResult loaded;
 
-    explicit Proposal(std::string_view bytes)
+    explicit Loaded(std::string_view bytes)
     {
-        createLotsTable(lots);
-        createItemsTable(items);
         std::istringstream in(std::string(bytes), std::ios::binary);
-        loaded = loadProposal(in, lots, items, vars);
-        // Saving posts the item in edit; the broken row of a failed load is dropped.
-        for (ofx::data::MemTable* table : {&lots, &items}) {
-            if (table->state() == ofx::data::TableState::Browse)
-                continue;
-            if (loaded.ok)
-                table->post();
-            else
-                table->cancel();
-        }
+        loaded = loadProposal(in, data, vars);
     }
 
     // Written as the window would: its date fields and memo as loading filled them.
     WriteResult writeTo(MemorySink& sink)
     {
-        return writeProposal(sink, lots, items, vars,
-                             {loaded.validityText, loaded.deadlineText, loaded.observations});
+        return writeProposal(sink, data, vars, {loaded.validityText, loaded.deadlineText, loaded.observations});
     }
 };
 
@@ -80,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    Proposal first(input);
+    Loaded first(input);
     MemorySink firstWrite;
     const WriteResult written = first.writeTo(firstWrite);
     if (!first.loaded.ok || !written.ok)
         return 0;
 
-    Proposal second(firstWrite.bytes);
+    Loaded second(firstWrite.bytes);
     if (!second.loaded.ok) {
         broken("the writer's output does not load",
                second.loaded.message + " (line " + std::to_string(second.loaded.line) + ")",
@@ -99,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Once written, a proposal is a fixed point: reading and writing it again changes nothing.
     // (The first round trip may still reorder items: an empty item code, which sorts first, is
     // written as 000000 and reads back as 0, after any negative code.)
-    Proposal third(secondWrite.bytes);
+    Loaded third(secondWrite.bytes);
     if (!third.loaded.ok)
         broken("the writer's output does not load", third.loaded.message, secondWrite.bytes);
     MemorySink thirdWrite;
