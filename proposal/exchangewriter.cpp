@@ -123,10 +123,10 @@ void appendLotLine(std::string& out, const Lot& lot, std::string_view flag)
     out += "H|";
     for (const LotFieldLayout& f : lotLayout) {
         std::string_view text;
-        if (f.form != Form::PricingFlag && !memberText(lot.header, f.inHeader, f.fill, buf, held, text))
-            memberText(lot, f.inLot, f.fill, buf, held, text);
-        else if (f.form == Form::PricingFlag)
+        if (f.form == Form::PricingFlag)
             text = flag;
+        else if (!memberText(lot.header, f.inHeader, f.fill, buf, held, text))
+            memberText(lot, f.inLot, f.fill, buf, held, text);
         appendField(out, f.fill, f.width, text);
     }
 }

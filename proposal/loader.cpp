@@ -8,7 +8,9 @@
 #include "text/numbers.h"
 #include "text/paths.h"
 
+#include <cstdint>
 #include <fstream>
+#include <system_error>
 #include <stdexcept>
 
 namespace ofx::proposal {
@@ -76,9 +78,18 @@ void applyParticipantLine(const SplitLine& line, ProcessVariables& v, LoadResult
 
 }  // namespace
 
-LoadResult loadProposal(std::istream& in, Proposal& proposal, ProcessVariables& vars)
+namespace {
+
+// An item line of a file as the writer writes it is longer than its description's 2,000
+// characters: a file of n bytes holds at most about n / 2,000 of them. Reserving that many items
+// keeps a large file's items in one block of about their own size, rather than in a block grown
+// by doubling (up to twice their size, and a copy of them all at every growth).
+constexpr std::size_t bytesPerItemLine = 2000;
+
+LoadResult load(std::istream& in, Proposal& proposal, ProcessVariables& vars, std::uintmax_t fileSize)
 {
     proposal = Proposal{};
+    proposal.items.reserve(static_cast<std::size_t>(fileSize / bytesPerItemLine));
     LoadResult result;
     LineReader reader(in);
     long failingLine = 0;  // the line being applied, while lines are applied
@@ -143,6 +154,13 @@ LoadResult loadProposal(std::istream& in, Proposal& proposal, ProcessVariables& 
     return result;
 }
 
+}  // namespace
+
+LoadResult loadProposal(std::istream& in, Proposal& proposal, ProcessVariables& vars)
+{
+    return load(in, proposal, vars, 0);
+}
+
 LoadResult loadProposalFile(const std::filesystem::path& path, Proposal& proposal, ProcessVariables& vars)
 {
     std::ifstream in(path, std::ios::binary);
@@ -154,7 +172,9 @@ LoadResult loadProposalFile(const std::filesystem::path& path, Proposal& proposa
         result.pricingMode = vars.vFlVlrPerc == "1" ? PricingMode::Discount : PricingMode::Price;
         return result;
     }
-    return loadProposal(in, proposal, vars);
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return load(in, proposal, vars, error ? 0 : size);
 }
 
 }  // namespace ofx::proposal
