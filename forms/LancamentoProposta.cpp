@@ -134,22 +134,16 @@ private:
     QHash<QObject*, Entry> entries_;
 };
 
-// A unit value or a discount typed in the grid. The exchange file has no form for a negative
-// number (its zero-filling puts the zeros in front of the minus sign, which no reader takes
-// back as that number) nor for more than 12 integer digits (values are written with 12
-// significant digits in 17 characters), so such input is refused as it is typed.
+// A unit value or a discount as it is typed in the grid, and a discount when its cell is left:
+// the proposal's price rules.
 bool priceInputFits(const grid::CurrencyInput& input)
 {
-    return !input.negative && input.integerDigits <= 12;
+    return proposal::priceInputFits(input.negative, input.integerDigits);
 }
 
-// A discount is a percentage of the price: above 100 it is no discount the public body can take.
 QString discountFits(double percent)
 {
-    if (percent <= 100.0)
-        return {};
-    return QStringLiteral("O percentual de desconto %1 passa de 100%. Informe um desconto de 0 a 100.")
-        .arg(QString::fromStdString(num::formatPattern(percent, "##0.0000")));
+    return QString::fromStdString(proposal::discountRefusal(percent));
 }
 
 // Report item order set by a click on a column header; other headers set none.
@@ -182,9 +176,12 @@ TFLancamentoProposta::TFLancamentoProposta(QWidget* parent) : TFPadraoGeral(pare
 TFLancamentoProposta::~TFLancamentoProposta()
 {
     // The fields' exit handlers must not run while the window's controls go (their focus moves
-    // as they are destroyed), and the grid must let go of the items table before it goes.
+    // as they are destroyed).
     delete findChild<QObject*>(QLatin1String(ExitWatcher::name), Qt::FindDirectChildrenOnly);
+    // The open proposal goes before the window's widgets: nothing may read it then.
     FProposta.removeListener(FOuvinte);
+    dbgItensDados->setModel(nullptr);
+    delete FModeloItens;
 }
 
 void TFLancamentoProposta::buildActions()
@@ -435,10 +432,10 @@ void TFLancamentoProposta::buildItemGrid()
          .displayFormat = "###,###,##0.0000", .editor = EditorKind::Currency},
         {.name = "dbgItensDadosColumn4", .caption = QStringLiteral("Valor unitário"),
          .width = 115, .alignment = right, .displayFormat = money,
-         .editor = EditorKind::Currency, .decimals = 4, .inputConstraint = priceInputFits,
+         .editor = EditorKind::Currency, .decimals = proposal::unitValueDecimals, .inputConstraint = priceInputFits,
          .footer = FooterKind::Text, .footerText = "Total da Proposta:"},
         {.name = "dbgItensDadosColumn9", .caption = "% Desc.", .width = 50,
-         .alignment = right, .displayFormat = "##0.0000", .editor = EditorKind::Currency, .decimals = 7,
+         .alignment = right, .displayFormat = "##0.0000", .editor = EditorKind::Currency, .decimals = proposal::discountDecimals,
          .formatWhileEditing = true, .inputConstraint = priceInputFits, .commitCheck = discountFits},
         {.name = "dbgItensDadosColumn10", .caption = "Valor Desc.", .width = 100,
          .editable = false, .focusable = false, .alignment = right, .displayFormat = money,

@@ -1,6 +1,7 @@
 #include "forms/itemmodel.h"
 
 #include "proposal/openproposal.h"
+#include "proposal/recordlayout.h"
 #include "qtext/qtext.h"
 #include "text/numbers.h"
 
@@ -96,7 +97,7 @@ CellValue ItemModel::cellValue(int row, int column) const
 
 int ItemModel::textLimit(int column) const
 {
-    return column == Marca ? 40 : 0;
+    return column == Marca ? proposal::fieldSize(proposal::ItemField::DS_MARCA) : 0;
 }
 
 std::optional<QString> ItemModel::writeCells(const std::vector<CellWrite>& writes, std::vector<CellValue>& before)

@@ -199,6 +199,16 @@ struct Arquivo : ::testing::Test {
             }
         ADD_FAILURE() << "no item " << code << " shown";
     }
+    // Types a unit value for an item of the shown lot, as the grid does.
+    void typeUnitValue(int code, double value)
+    {
+        for (int row = 0; row < int(w->FProposta.cdsLote().size()); ++row)
+            if (w->FProposta.shownItem(row).code == code) {
+                EXPECT_TRUE(w->FProposta.setUnitValue(row, value).changed);
+                return;
+            }
+        ADD_FAILURE() << "no item " << code << " shown";
+    }
     // Changes an item of any lot behind the rules: what no supplier could type, but a file may hold.
     void changeItem(int code, const std::function<void(proposal::Item&)>& change)
     {
@@ -626,7 +636,7 @@ TEST_F(Arquivo, RenameAfterTheDocument)
         EXPECT_EQ(reload(savedAs)->vars.vCpfCnpj, c.document);
 
         // A second save writes where the proposal now is, and nowhere else.
-        typeBrand(3, "Segunda");
+        changeItem(3, [](proposal::Item& i) { i.brand = proposal::FilledText::of("Segunda"); });
         Dialogs again;
         QTest::mouseClick(w->bbtSalvar, Qt::LeftButton);
         EXPECT_EQ(again.texts(), QStringList{success});
@@ -726,7 +736,7 @@ TEST_F(Arquivo, FailedWriteKeepsTheFileAndTheWindow)
          "item 3 do lote 2", true},
         {"value the file cannot hold", standardBody(),
          [](Arquivo& t) { t.changeItem(3, [](proposal::Item& i) { i.unitValue = 1e15; }); },
-         [](Arquivo& t) { t.changeItem(3, [](proposal::Item& i) { i.unitValue = 3.0; }); }, "item 3 do lote 2", true},
+         [](Arquivo& t) { t.typeUnitValue(3, 3.0); }, "item 3 do lote 2", true},
         {"lot without a number", standardBody() + lotLine("") + itemLine("7"), [](Arquivo&) {},
          [](Arquivo& t) { t.w->FProposta.dataForTests().lots.back().header.number = 3; },
          "não tem número"},

@@ -1,6 +1,7 @@
 #pragma once
 // An entry window's open proposal filled by a test: lots 1..n ("Lote n") and items written as a
-// small exchange file and loaded, the first lot shown as loading leaves it. The window's own
+// small exchange file and loaded, in the window's pricing mode, the first lot shown as loading
+// leaves it. The window's own
 // loading (its participant panel, its dates) is not run.
 #include "forms/LancamentoProposta.h"
 #include "proposal/processvariables.h"
@@ -40,9 +41,13 @@ inline void loadProposal(forms::TFLancamentoProposta& w, const TempDir& dir, con
                          const std::vector<ItemRow>& items, const std::string& modality = "Pregao",
                          const std::string& process = "00012")
 {
+    // In the pricing mode the window is in.
+    const proposal::PricingMode mode = w.FProposta.mode();
+    const std::string flag = mode == proposal::PricingMode::Discount ? "1" : "0";
     std::string file;
     for (std::size_t n = 0; n < lotNumbers.size(); ++n) {
-        file += "H|" + modality + "|2024|" + process + "|" + lotNumbers[n] + "|Lote " + lotNumbers[n] + "||0|\r\n";
+        file += "H|" + modality + "|2024|" + process + "|" + lotNumbers[n] + "|Lote " + lotNumbers[n] + "||" + flag
+                + "|\r\n";
         for (const ItemRow& i : items) {
             if (lotNumbers[n].empty() || std::stoi(lotNumbers[n]) != i.lot)
                 continue;
@@ -55,6 +60,7 @@ inline void loadProposal(forms::TFLancamentoProposta& w, const TempDir& dir, con
     std::ofstream(path, std::ios::binary) << file;
     const proposal::LoadResult loaded = w.FProposta.load(path, proposal::processVariables());
     ASSERT_TRUE(loaded.ok) << loaded.message;
+    w.proModoPrecificacao(mode);
     w.cdsPropostaAfterScroll();
 }
 
