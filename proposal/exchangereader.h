@@ -3,7 +3,7 @@
 // file, one record per line, fields each followed by "|"; the first field is the line's kind: "C"
 // participant, "H" lot, anything else an item. A line ends at LF or CR LF, a lone CR is dropped
 // and Ctrl-Z ends the data. What each field is goes in recordlayout.h; the loader (loader.h) puts
-// the fields into the tables and variables.
+// the fields into the proposal and the variables.
 #include "proposal/recordlayout.h"
 
 #include <array>

@@ -81,8 +81,10 @@ public:
     int addListener(Listener listener);  // a handle for removeListener
     void removeListener(int handle);
 
-    // --- loading: reads path into the proposal and vars. After a failure what was read before the
-    // failing line stays, but nothing is shown (showLot does nothing) and saving refuses.
+    // --- loading: reads path into the proposal and vars, the entries from what the participant line
+    // held; the first lot is current, nothing is shown yet (the window calls showLot) and no
+    // listener is told. After a failure what was read before the failing line stays, but nothing
+    // is shown (showLot does nothing) and saving refuses.
     LoadResult load(const std::filesystem::path& path, ProcessVariables& vars);
     bool invalid() const { return invalid_; }
     const std::filesystem::path& path() const { return path_; }
@@ -119,10 +121,12 @@ public:
     std::string description(int row) const;
 
     // --- the supplier's entries on an item of the shown lot (row in cdsLote()), with the price
-    // rules (pricing.h): a refusal (UTF-8, ready to show) stores nothing. A value stored
-    // recomputes the item's total; a quantity that is no number leaves the total as it was and
+    // rules (pricing.h): a refusal (UTF-8, ready to show) stores nothing. Anything stored
+    // recomputes the shown lot's totals, the item's among them, in the lot's order; a quantity
+    // that is no number stops that at its item (the items from there on keep their totals) and
     // gives error (UTF-8). Listeners are told Item when anything was stored; storing the value
-    // the item has is no change.
+    // the item has is no change (a brand that only lacks the fill blanks of the one held neither).
+    // A brand is cut to its field's 40 characters.
     struct EditOutcome {
         bool changed = false;
         std::string refusal;
@@ -152,8 +156,10 @@ public:
     // saved (never after a failed load).
     bool changed() const { return changed_ && !invalid_; }
 
-    // --- "Limpar": whether there is anything of the supplier's in the items to lose, and the
-    // clearing of every item of every lot (then the current lot shown again).
+    // --- "Limpar": whether there is anything of the supplier's in the items to lose (brands, and
+    // the unit values in price mode or the discounts in discount mode), and the clearing of every
+    // item of every lot (then the current lot shown again), a change when there was anything.
+    // The entries are the window's to clear (through their setters).
     bool hasEntries() const;
     void clearEntries();
 
@@ -168,9 +174,10 @@ public:
 
     // Writes the proposal safely into path() with entries(), renames it after the document
     // (asking through confirmReplace, with the other file's name, before replacing another
-    // file), then shows the first lot as after a load. Recomputes nothing. starting(total) is told
-    // the number of items before the first line is written; the options' progress then runs after
-    // each item line. A success clears changed().
+    // file). The write recomputes nothing; afterwards, whatever the outcome, the first lot is
+    // current and shown (showLot: its totals recomputed), as after opening. starting(total) is
+    // told the number of items before the first line is written; the options' progress then runs
+    // after each item line. A success clears changed(). Refused after a failed load.
     SaveOutcome save(ProcessVariables& vars, const SaveOptions& options,
                      const std::function<void(int total)>& starting,
                      const std::function<bool(const std::string& existingName)>& confirmReplace);

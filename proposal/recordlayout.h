@@ -91,7 +91,7 @@ struct ItemFieldLayout {
     constexpr bool numeric() const { return kind != FieldKind::Text; }
 };
 
-// Texts the window holds outside the tables and variables, written into the participant line.
+// Texts the window holds outside the proposal and the variables, written into the participant line.
 struct ProposalTexts {
     std::string validity;      // edtValidade's text: participant field 19 ("" when empty)
     std::string deadline;      // edtProposta's text: participant field 20
