@@ -73,6 +73,7 @@ LoadResult OpenProposal::load(const fs::path& path, ProcessVariables& vars)
     documentInName_.clear();
     shown_.clear();
     totalsError_.clear();
+    failingRow_.reset();
     LoadResult loaded = loadProposalFile(path, proposal_, vars);
     invalid_ = !loaded.ok;
     if (loaded.ok)
@@ -92,6 +93,8 @@ Proposal OpenProposal::takeData()
     Proposal taken = std::move(proposal_);
     proposal_ = Proposal{};
     shown_.clear();
+    totalsError_.clear();
+    failingRow_.reset();
     lot_ = 0;
     atFirst_ = atLast_ = true;
     return taken;
@@ -146,11 +149,13 @@ void OpenProposal::move(Move m)
 void OpenProposal::recomputeShown()
 {
     totalsError_.clear();
-    for (const std::size_t position : shown_) {
+    failingRow_.reset();
+    for (std::size_t row = 0; row < shown_.size(); ++row) {
         try {
-            recomputeItemTotal(proposal_.items[position]);
+            recomputeItemTotal(proposal_.items[shown_[row]]);
         } catch (const num::ConversionError& e) {
             totalsError_ = e.what();  // later items keep their totals
+            failingRow_ = row;
             return;
         }
     }
@@ -185,8 +190,17 @@ OpenProposal::EditOutcome OpenProposal::stored(int row, bool changed)
         return outcome;
     outcome.changed = true;
     changed_ = true;
-    // The shown lot's totals, as after every change.
-    recomputeShown();
+    // The shown lot's totals, as after every change: recomputed in order up to the first quantity
+    // that is no number. Only this item's inputs changed, and the quantities never do, so the
+    // items before it give what they gave and the same quantity stops the recomputing again:
+    // this item is recomputed when it comes before that quantity's item (or is it).
+    if (!failingRow_ || static_cast<std::size_t>(row) <= *failingRow_) {
+        try {
+            recomputeItemTotal(proposal_.items[shown_[static_cast<std::size_t>(row)]]);
+        } catch (const num::ConversionError&) {
+            // the item whose quantity stops the totals: totalsError_ already says so
+        }
+    }
     outcome.error = totalsError_;
     notify(Change::Item, row);
     return outcome;

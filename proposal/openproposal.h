@@ -206,6 +206,7 @@ private:
     bool atFirst_ = true, atLast_ = true;
     std::vector<std::size_t> shown_;
     std::string totalsError_;
+    std::optional<std::size_t> failingRow_;  // the shown item whose quantity stopped the totals
     Entries entries_;
     bool changed_ = false;
     std::vector<std::pair<int, Listener>> listeners_;

@@ -381,6 +381,10 @@ TEST(OpenProposal, AQuantityThatIsNoNumberStopsTheTotals)
     EXPECT_TRUE(after.changed);
     EXPECT_EQ(after.error, before.error);
     EXPECT_EQ(o.open.shownItem(2).total, 25);
+    // The item with that quantity: its emptied unit value becomes 0, its total stays.
+    EXPECT_EQ(o.open.setUnitValue(1, std::nullopt).error, before.error);
+    EXPECT_EQ(o.open.shownItem(1).unitValue, 0);
+    EXPECT_EQ(o.open.shownItem(1).total, 1);
 }
 
 // "Limpar" clears every lot's items and shows the current lot again; it is a change only when
