@@ -125,11 +125,16 @@ LoadResult load(std::istream& in, Proposal& proposal, ProcessVariables& vars, st
                     proposal.headers.push_back(std::move(fromVariables));
                     header = static_cast<std::uint32_t>(proposal.headers.size() - 1);
                 }
-                Item item;
+                // Filled in place; a field that does not convert takes the item away again.
+                Item& item = proposal.items.emplace_back();
                 item.header = *header;
-                for (std::size_t i = 0; i < itemLayout.size(); ++i)
-                    storeField(item, itemLayout[i], s.fields[i]);
-                proposal.items.push_back(std::move(item));
+                try {
+                    for (std::size_t i = 0; i < itemLayout.size(); ++i)
+                        storeField(item, itemLayout[i], s.fields[i]);
+                } catch (...) {
+                    proposal.items.pop_back();
+                    throw;
+                }
                 break;
             }
             }
