@@ -502,6 +502,9 @@ void TFLancamentoProposta::bindControls()
         if (change == Change::LotShown) {
             proMostraLote();
             proMostraDescricao();
+            // A quantity that is no number stopped the recomputing of the lot's totals.
+            if (!FProposta.totalsError().empty())
+                proMostraErro(QString::fromStdString(FProposta.totalsError()));
         } else if (change == Change::Item && row == dbgItensDados->currentRow()) {
             proMostraDescricao();
         }
@@ -675,9 +678,9 @@ void TFLancamentoProposta::proNavegacao(const QString& position)
 
 void TFLancamentoProposta::cdsPropostaAfterScroll()
 {
-    // The lot's items, their totals recomputed; the listener shows them. Nothing after a failed load.
-    if (const std::optional<std::string> error = FProposta.showLot())
-        proMostraErro(QString::fromStdString(*error));
+    // The lot's items, their totals recomputed; the listener shows them (and a quantity that is no
+    // number). Nothing after a failed load.
+    FProposta.showLot();
 }
 
 void TFLancamentoProposta::proMostraErro(const QString& message)

@@ -265,8 +265,6 @@ void TFLancamentoProposta::proMostraItem(const proposal::ItemRef& item)
     const std::optional<int> row = FProposta.showItem(item);
     if (!row)
         return;
-    // Shown as any lot is shown: a quantity there that is no number is said as well.
-    cdsPropostaAfterScroll();
     // The cell to correct where it can be typed in, else the item's row.
     const bool price = FProposta.mode() == proposal::PricingMode::Price;
     const int column = item.field == "VL_UNITARIO" && price    ? ItemModel::ValorUnitario

@@ -55,8 +55,11 @@ ItemModel::ItemModel(proposal::OpenProposal& proposal, QObject* parent) : GridMo
 {
     using Change = proposal::OpenProposal::Change;
     listener_ = proposal_.addListener([this](Change change, int row) {
-        if (change == Change::Item)
-            emit dataChanged(index(row, Marca), index(row, ValorTotal));
+        if (change == Change::Item) {
+            // Cell by cell: a view repaints one changed cell alone, but a whole range as all of it.
+            for (const int c : {Marca, ValorUnitario, Desconto, ValorTotal})
+                emit dataChanged(index(row, c), index(row, c));
+        }
         else if (change == Change::LotShown) {
             beginResetModel();
             endResetModel();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -580,6 +581,9 @@ DataGrid::DataGrid(QWidget* parent)
     auto* header = new FilterHeader(this, [this](int c, QPoint at) { showFilterMenu(c, at); });
     view_->setHorizontalHeader(header);
     view_->setModel(proxy_);
+    // The header shows no selection (rows are selected whole, never a column); with the view's own
+    // selection it would ask every row of every column whether it is selected at each repaint.
+    header->setSelectionModel(new QItemSelectionModel(proxy_, header));
     delegate_ = new GridDelegate(this, [this] { view_->advance(); });
     view_->setDelegate(delegate_);
     view_->verticalHeader()->hide();
