@@ -158,6 +158,8 @@ public:
         , view_(view)
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // It paints all of itself: a new sum repaints the footer alone, not the window behind it.
+        setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
     QSize sizeHint() const override { return {100, fontMetrics().height() + 8}; }
@@ -383,6 +385,42 @@ public:
         setItemDelegate(d);
     }
 
+protected:
+    // The focus going into a cell's editor and back (or to any other control) repaints the current
+    // row alone, where the row's look changes: the view's own handling repaints every row shown,
+    // which in a table of this many columns costs milliseconds at every cell typed.
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (!currentIndex().isValid()) {
+            QTableView::focusInEvent(event);  // it picks the first cell
+            return;
+        }
+        event->accept();
+        setAttribute(Qt::WA_InputMethodEnabled, bool(currentIndex().flags() & Qt::ItemIsEditable));
+        updateFocusLook(std::exchange(focusInEditor_, false));
+    }
+
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        event->accept();
+        // Into a cell's editor the focus stays within the grid: its frame looks the same.
+        const QWidget* now = QApplication::focusWidget();
+        focusInEditor_ = now && isAncestorOf(now);
+        updateFocusLook(focusInEditor_);
+    }
+
+public:
+
+    // What shows whether the view has the focus: its frame and the current row.
+    void updateFocusLook(bool rowOnly)
+    {
+        if (const int w = frameWidth(); w > 0 && !rowOnly)
+            update(QRegion(frameRect()).subtracted(QRegion(frameRect().adjusted(w, w, -w, -w))));
+        const QModelIndex current = currentIndex();
+        if (current.isValid())
+            viewport()->update(QRect(0, rowViewportPosition(current.row()), viewport()->width(), rowHeight(current.row())));
+    }
+
     // Enter: the next focusable cell, on into the next row.
     void advance()
     {
@@ -565,6 +603,7 @@ public:
 private:
     DataGrid* grid_;
     GridDelegate* delegate_ = nullptr;
+    bool focusInEditor_ = false;  // the focus went from the view into a cell's editor
 };
 
 // --- grid -------------------------------------------------------------------------------
