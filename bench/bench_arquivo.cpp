@@ -6,14 +6,14 @@
 //   BM_Save/plain         the same save without the progress bar (no repaint, no event-loop turn).
 //   BM_CellPostInTheWindow
 //                         a unit value typed into a cell of the item grid and Enter pressed, as
-//                         the user does it, in a lot of 500 and of 5,000 items: the post, the
-//                         grid's re-read of the lot with the item refresh handler, the memo and
-//                         the pending events, the repaint of what changed among them (the
-//                         budget: one frame, 16 ms).
+//                         the user does it, in a lot of 500 and of 5,000 items: the commit through
+//                         the item model to the open proposal (rules, the item's total), the memo,
+//                         the pending events and the repaint of what changed (the budget: one
+//                         frame, 16 ms); BM_CellCommitInTheWindow times the Enter alone.
 //   BM_Paste              Ctrl+V of a spreadsheet block of brands and prices over every item of a
-//                         lot of 1,000 (checking every value, writing, one re-read with the totals
-//                         and the footer): the budget is 0.2 s. Ctrl+Z puts the lot back between
-//                         iterations, untimed.
+//                         lot of 1,000 (checking every value, writing each through the open
+//                         proposal with its total, the footer): the budget is 0.2 s. Ctrl+Z puts
+//                         the lot back between iterations, untimed.
 // The save with the bar should stay within 1.5 times the plain one.
 //
 // Dialogs are answered at once by a modal hook (Yes to a question, OK to the message box).

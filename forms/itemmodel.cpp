@@ -55,7 +55,10 @@ ItemModel::ItemModel(proposal::OpenProposal& proposal, QObject* parent) : GridMo
 {
     using Change = proposal::OpenProposal::Change;
     listener_ = proposal_.addListener([this](Change change, int row) {
-        if (change == Change::Item) {
+        if (change == Change::Item && writing_) {
+            changedRows_.first = std::min(changedRows_.first, row);
+            changedRows_.second = std::max(changedRows_.second, row);
+        } else if (change == Change::Item) {
             // Cell by cell: a view repaints one changed cell alone, but a whole range as all of it.
             for (const int c : {Marca, ValorUnitario, Desconto, ValorTotal})
                 emit dataChanged(index(row, c), index(row, c));
@@ -133,7 +136,22 @@ std::optional<QString> ItemModel::writeCells(const std::vector<CellWrite>& write
         return QStringLiteral("A proposta está sendo gravada; tente de novo.");
 
     // All or nothing: the proposal judges each value as it takes it; a refusal puts back the
-    // values already written, the last first.
+    // values already written, the last first. The rows changed are told once, at the end.
+    writing_ = true;
+    changedRows_ = {rows(), -1};
+    struct Told {
+        ItemModel* model;
+        ~Told()
+        {
+            model->writing_ = false;
+            const auto [first, last] = model->changedRows_;
+            if (first == last)
+                for (const int c : {Marca, ValorUnitario, Desconto, ValorTotal})
+                    emit model->dataChanged(model->index(first, c), model->index(first, c));
+            else if (first < last)
+                emit model->dataChanged(model->index(first, Marca), model->index(last, ValorTotal));
+        }
+    } told{this};
     std::vector<CellValue> old;
     QString error;
     for (std::size_t i = 0; i < writes.size(); ++i) {

@@ -5,6 +5,8 @@
 // view which cells changed, from what the proposal tells its listeners.
 #include "grid/gridmodel.h"
 
+#include <utility>
+
 namespace ofx::proposal {
 class OpenProposal;
 }
@@ -43,6 +45,8 @@ public:
 private:
     proposal::OpenProposal& proposal_;
     int listener_ = -1;
+    bool writing_ = false;                // within writeCells
+    std::pair<int, int> changedRows_;     // the first and last row it changed
 };
 
 }  // namespace ofx::forms
