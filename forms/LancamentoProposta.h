@@ -1,6 +1,6 @@
 #pragma once
 // TFLancamentoProposta: the proposal entry window. Shows one lot at a time (a read-only lot
-// header bound to the lots table, the lot's items in the grid, the item's description), the
+// header of the current lot, the lot's items in the grid, the item's description), the
 // participant panel, the proposal dates and observations, and the commands: four lot navigation
 // commands, save, "Limpar", print and close.
 //
@@ -181,7 +181,7 @@ public:
     void cdsPropostaAfterScroll();
 
     // Enabled state of the four navigation buttons for "nbFirst", "nbPrior", "nbNext" or
-    // "nbLast" (with the lots table's beginning/end flags); other texts change nothing. The
+    // "nbLast" (with the open proposal's first/last lot flags); other texts change nothing. The
     // navigation actions stay enabled.
     virtual void proNavegacao(const QString& position);
 
@@ -202,7 +202,7 @@ public:
     void edtCpfCnpjExit();
 
     // Ends the editing in progress as a click on `destino` (a command button) does: the focus
-    // moves there, so a participant field left stores its value and an open grid cell is posted.
+    // moves there, so a participant field left stores its value and an open grid cell is committed.
     // False when something refused to be left (a wrong document, a cell text that is no number):
     // the command that asked does not run.
     bool proEncerraEdicao(QWidget* destino);

@@ -187,7 +187,7 @@ void TFLancamentoProposta::bbtSalvarClick()
         if (!proVerifica(check))
             return;
     // Ends any editing in progress: a participant field stores its value on leaving, a grid cell
-    // being edited is posted. The later checks read what it stored.
+    // being edited is committed. The later checks read what it stored.
     bbtSalvar->setFocus();
     for (const proposal::SaveCheck& check : FProposta.checksAfterEditingEnds(proCamposGravacao(), vars))
         if (!proVerifica(check))

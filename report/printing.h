@@ -1,8 +1,7 @@
 #pragma once
 // The printing operation of the proposal entry window (bbtImprimirClick) without its widgets:
 // what it reads from the window comes in as PrintEntries, what it changes is the process
-// variables, the report item order, the items table (a pending edit is posted) and the report
-// cursor. The window keeps the parts that need widgets: the refusal for a file that failed to
+// variables, the report item order and the report's cursor. The window keeps the parts that need widgets: the refusal for a file that failed to
 // load, moving the focus to bbtImprimir before calling this, and opening the preview.
 #include "proposal/processvariables.h"
 #include "report/propostareport.h"

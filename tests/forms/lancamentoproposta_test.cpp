@@ -33,7 +33,7 @@ using forms::TFLancamentoProposta;
 namespace {
 
 // A window with lots 1..lotCount and the given items, showing the first lot as loading leaves
-// it (lots table on its first row, all four navigation buttons enabled).
+// it (the first lot current, all four navigation buttons enabled).
 struct EntryWindow : ::testing::Test {
     void fill(int lotCount, const std::vector<test::ItemRow>& items) { test::loadProposal(*w, dir, lotCount, items, "00017"); }
 
