@@ -106,6 +106,30 @@ int ItemModel::textLimit(int column) const
     return column == Marca ? proposal::fieldSize(proposal::ItemField::DS_MARCA) : 0;
 }
 
+class ItemModel::Writing {
+public:
+    explicit Writing(ItemModel& model) : model_(model)
+    {
+        model_.writing_ = true;
+        model_.changedRows_ = {model_.rows(), -1};
+    }
+    ~Writing()
+    {
+        model_.writing_ = false;
+        const auto [first, last] = model_.changedRows_;
+        if (first == last)
+            for (const int c : {Marca, ValorUnitario, Desconto, ValorTotal})
+                emit model_.dataChanged(model_.index(first, c), model_.index(first, c));
+        else if (first < last)
+            emit model_.dataChanged(model_.index(first, Marca), model_.index(last, ValorTotal));
+    }
+    Writing(const Writing&) = delete;
+    Writing& operator=(const Writing&) = delete;
+
+private:
+    ItemModel& model_;
+};
+
 std::optional<QString> ItemModel::writeCells(const std::vector<CellWrite>& writes, std::vector<CellValue>& before)
 {
     using Outcome = proposal::OpenProposal::EditOutcome;
@@ -137,21 +161,7 @@ std::optional<QString> ItemModel::writeCells(const std::vector<CellWrite>& write
 
     // All or nothing: the proposal judges each value as it takes it; a refusal puts back the
     // values already written, the last first. The rows changed are told once, at the end.
-    writing_ = true;
-    changedRows_ = {rows(), -1};
-    struct Told {
-        ItemModel* model;
-        ~Told()
-        {
-            model->writing_ = false;
-            const auto [first, last] = model->changedRows_;
-            if (first == last)
-                for (const int c : {Marca, ValorUnitario, Desconto, ValorTotal})
-                    emit model->dataChanged(model->index(first, c), model->index(first, c));
-            else if (first < last)
-                emit model->dataChanged(model->index(first, Marca), model->index(last, ValorTotal));
-        }
-    } told{this};
+    const Writing told(*this);
     std::vector<CellValue> old;
     QString error;
     for (std::size_t i = 0; i < writes.size(); ++i) {
@@ -175,6 +185,60 @@ std::optional<QString> ItemModel::writeCells(const std::vector<CellWrite>& write
     if (!error.isEmpty())
         emit errorOccurred(error);
     return std::nullopt;
+}
+
+std::optional<grid::GridModel::PasteResult> ItemModel::pasteBlock(const QList<QStringList>& block,
+                                                                  const PasteTarget& target)
+{
+    using proposal::EntryColumn;
+    PasteResult result;
+    if (inputBlocked()) {
+        result.refusal = QStringLiteral("A proposta está sendo gravada; tente de novo.");
+        return result;
+    }
+    const auto entryOf = [](int column) -> std::optional<EntryColumn> {
+        switch (column) {
+        case Marca: return EntryColumn::Brand;
+        case ValorUnitario: return EntryColumn::UnitValue;
+        case Desconto: return EntryColumn::Discount;
+        default: return std::nullopt;
+        }
+    };
+    std::vector<EntryColumn> columns;
+    std::size_t firstColumn = 0;
+    for (std::size_t k = 0; k < target.columns.size(); ++k)
+        if (const auto entry = entryOf(target.columns[k])) {
+            columns.push_back(*entry);
+            if (static_cast<int>(k) < target.firstColumn)
+                ++firstColumn;
+        }
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(std::size_t(block.size()));
+    for (const QStringList& line : block) {
+        cells.emplace_back();
+        for (const QString& cell : line)
+            cells.back().push_back(cell.toStdString());
+    }
+
+    proposal::OpenProposal::PasteOutcome pasted;
+    {
+        const Writing told(*this);
+        pasted = proposal_.pasteBlock(cells, target.rows, target.currentRow, columns, firstColumn);
+    }
+    if (!pasted.ok) {
+        result.refusal = QString::fromStdString(pasted.message);
+        return result;
+    }
+    result.values = pasted.values;
+    result.rounded = pasted.rounded;
+    for (const auto& cell : pasted.written) {
+        switch (cell.column) {
+        case EntryColumn::Brand: result.before.push_back({cell.row, Marca, text(cell.brand)}); break;
+        case EntryColumn::UnitValue: result.before.push_back({cell.row, ValorUnitario, decimal(cell.value)}); break;
+        case EntryColumn::Discount: result.before.push_back({cell.row, Desconto, decimal(cell.value)}); break;
+        }
+    }
+    return result;
 }
 
 }  // namespace ofx::forms

@@ -2,7 +2,8 @@
 // The item grid's model: the items of the lot the open proposal shows (OpenProposal::cdsLote),
 // one row each, in the grid's columns. What the supplier types or pastes goes to the open
 // proposal, which applies the price rules and recomputes the totals; the model only tells the
-// view which cells changed, from what the proposal tells its listeners.
+// view which cells changed, from what the proposal tells its listeners. A pasted block goes to the
+// proposal whole (OpenProposal::pasteBlock), under the rules a spreadsheet import follows.
 #include "grid/gridmodel.h"
 
 #include <utility>
@@ -41,8 +42,11 @@ public:
     std::optional<QString> writeCells(const std::vector<CellWrite>& writes,
                                       std::vector<grid::CellValue>& before) override;
     int textLimit(int column) const override;
+    std::optional<PasteResult> pasteBlock(const QList<QStringList>& block, const PasteTarget& target) override;
 
 private:
+    // Collects the rows the proposal says changed while it runs, then tells the view once.
+    class Writing;
     proposal::OpenProposal& proposal_;
     int listener_ = -1;
     bool writing_ = false;                // within writeCells

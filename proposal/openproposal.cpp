@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <system_error>
 
 namespace ofx::proposal {
@@ -251,6 +252,51 @@ OpenProposal::EditOutcome OpenProposal::setDiscount(int row, std::optional<doubl
         return {};
     item.discount = value;
     return stored(row, true);
+}
+
+// --- a pasted block ----------------------------------------------------------------------------
+
+OpenProposal::PasteOutcome OpenProposal::pasteBlock(const std::vector<std::vector<std::string>>& block,
+                                                    const std::vector<int>& rows, int currentRow,
+                                                    const std::vector<EntryColumn>& columns, std::size_t firstColumn)
+{
+    PasteOutcome outcome;
+    if (invalid_) {
+        outcome.message = std::string(invalidFile);
+        return outcome;
+    }
+    PasteTarget target;
+    std::map<std::size_t, int> rowOf;  // item position -> row
+    for (const int row : rows) {
+        if (row < 0 || static_cast<std::size_t>(row) >= shown_.size())
+            continue;  // not among the shown lot's rows
+        target.items.push_back(shown_[static_cast<std::size_t>(row)]);
+        rowOf[target.items.back()] = row;
+    }
+    if (currentRow >= 0 && static_cast<std::size_t>(currentRow) < target.items.size())
+        target.currentRow = static_cast<std::size_t>(currentRow);
+    target.columns = columns;
+    target.firstColumn = firstColumn;
+
+    const BlockPaste pasted = proposal::pasteBlock(block, target, proposal_, mode_);
+    if (!pasted.ok) {
+        outcome.message = pasted.message;
+        return outcome;
+    }
+    outcome.ok = true;
+    outcome.values = pasted.import.values;
+    outcome.rounded = pasted.import.rounded;
+    for (const EntryImport::Written& w : pasted.import.written)
+        outcome.written.push_back({rowOf.at(w.item), w.column, w.brand, w.value});
+    for (const std::size_t item : pasted.import.changed)
+        outcome.rows.push_back(rowOf.at(item));
+    // The items changed had their totals recomputed, and none of them failed: what stops the
+    // shown lot's totals is where it was.
+    if (!outcome.rows.empty())
+        changed_ = true;
+    for (const int row : outcome.rows)
+        notify(Change::Item, row);
+    return outcome;
 }
 
 // --- the proposal's own entries -----------------------------------------------------------------

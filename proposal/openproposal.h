@@ -7,6 +7,7 @@
 // renamed it) and whether it failed to load. Every change of the supplier's goes through it: it
 // applies the price rules, recomputes the totals it must and tells its listeners what changed,
 // so that a window only shows what it is told.
+#include "proposal/blockimport.h"
 #include "proposal/filename.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
@@ -135,6 +136,29 @@ public:
     EditOutcome setBrand(int row, std::string_view cp1252);
     EditOutcome setUnitValue(int row, std::optional<double> value);
     EditOutcome setDiscount(int row, std::optional<double> value);
+
+    // --- a block pasted into the grid over the shown lot, by the rules a spreadsheet import
+    // follows (pasteBlock in blockimport.h): rows are cdsLote() rows in the order the grid shows
+    // them, currentRow an index into rows (-1: no current cell), columns the columns shown that
+    // take values, in display order, firstColumn the index into columns of the first at or right
+    // of the current cell. All or nothing, one change of the proposal; listeners are told Item for
+    // each row changed.
+    struct PasteOutcome {
+        bool ok = false;
+        std::string message;  // UTF-8: why nothing was pasted, in the grid's words
+        int values = 0;       // values written
+        int rounded = 0;      // of them, rounded to their column's decimals
+        struct Cell {
+            int row = 0;
+            EntryColumn column{};
+            FilledText brand;             // Brand: what it held before
+            std::optional<double> value;  // UnitValue, Discount: what it held before
+        };
+        std::vector<Cell> written;  // every value written, with what its cell held before
+        std::vector<int> rows;      // the rows changed
+    };
+    PasteOutcome pasteBlock(const std::vector<std::vector<std::string>>& block, const std::vector<int>& rows,
+                            int currentRow, const std::vector<EntryColumn>& columns, std::size_t firstColumn);
 
     // --- the proposal's own entries, which the participant line carries (validity, deadline,
     // observations) or printing reads (the letterhead). Setting a different text is a change.

@@ -7,10 +7,13 @@
 // numbers.
 //
 // Import: the prices and brands of such a CSV, as saved by a spreadsheet, back into the items.
-// The columns are found by their captions; each item by its lot and code; each number is read as
-// one typed into the grid. All or nothing: on any refusal the items are left as they were.
+// The columns are found by their captions; each item by its lot and code; the values go through
+// the rules a block pasted into the grid goes through (blockimport.h). All or nothing: on any
+// refusal the items are left as they were.
+#include "proposal/blockimport.h"
 #include "proposal/loader.h"
 #include "proposal/proposal.h"
+#include "text/delimited.h"
 
 #include <array>
 #include <filesystem>
@@ -32,14 +35,12 @@ inline constexpr std::array<std::string_view, 9> spreadsheetCaptions{
 // an empty number cell for a value the item does not have.
 std::string exportItemsCsv(const Proposal& proposal);
 
-// CSV text split into rows of cells, each row with the line of the text it starts on. The bytes
-// are UTF-8 (a byte-order mark dropped) or, when they are not valid UTF-8, CP1252; the cells are
-// UTF-8. The separator (";", tab or ",") is the one the first row holds most of, outside quotes.
+// CSV text split into rows of cells (text::readDelimited), each row with the line of the text it
+// starts on (1-based). The bytes are UTF-8 (a byte-order mark dropped) or, when they are not valid
+// UTF-8, CP1252; the cells are UTF-8. The separator (";", tab or ",") is the one the first row
+// holds most of, outside quotes.
 struct CsvText {
-    struct Row {
-        long line = 0;  // 1-based
-        std::vector<std::string> cells;
-    };
+    using Row = text::DelimitedRow;
     bool ok = false;
     char separator = ';';
     std::vector<Row> rows;
@@ -51,10 +52,6 @@ CsvText readCsv(std::string_view bytes);
 // The whole file at path (a spreadsheet to import), or nothing with error (UTF-8, naming the
 // file) when it cannot be read.
 std::optional<std::string> readSpreadsheetFile(const std::filesystem::path& path, std::string& error);
-
-// A caption as compared: letters in lower case and without accents, blanks around dropped
-// ("  VALOR UNITÁRIO" and "valor unitario" compare equal). UTF-8 in and out.
-std::string foldedCaption(std::string_view utf8);
 
 // What an import did. message is UTF-8, Portuguese, ready to show: on success how many items
 // changed (and how many values were rounded); on failure why, naming the CSV line (csvLine, 1
@@ -70,13 +67,10 @@ struct SpreadsheetImport {
 
 // Reads csvBytes (readCsv) and sets, for each item found by its lot and code, what the pricing
 // mode lets the supplier type: the brand ("Marca") and, in price mode, the unit value ("Valor
-// unitário", 4 decimals), in discount mode the discount ("% Desc.", 7 decimals); each number read
-// as typed (num::readTypedNumber), rounded half away from zero to the column's decimals and held
-// to the price rules (pricing.h). The other mode's number column may only repeat what the file
-// holds. Empty cells change nothing; an item changes only where a value differs, and its total is
-// then recomputed (recomputeItemTotal) and must have a written form. Items with the same code in a
-// lot take the CSV's rows with that code in file order. Everything is checked before anything is
-// set; a total that fails puts back every item already changed.
+// unitário", 4 decimals), in discount mode the discount ("% Desc.", 7 decimals), by the rules of
+// blockimport.h (EntryImporter), refusals worded with the CSV line. Captions are compared folded
+// (foldedCaption); "Lote" and "Código" must be there. Items with the same code in a lot take the
+// CSV's rows with that code in file order; an empty code names the lot's items without one.
 SpreadsheetImport importPricesCsv(std::string_view csvBytes, Proposal& proposal, PricingMode mode);
 
 }  // namespace ofx::proposal

@@ -150,10 +150,13 @@ public:
     // Puts copyText() on the clipboard as plain text.
     void copy();
 
-    // Ctrl+V: pastes a tab-separated block (parseTabText) from the current cell rightwards over
-    // the editable columns shown, in display order, and downwards over the rows in the order the
-    // grid shows them (display sorting and filtering included); a single value goes into the
-    // current cell. A block whose first line holds the key column's caption and the caption of
+    // Ctrl+V: pastes a tab-separated block (parseTabText). A model that takes whole blocks
+    // (GridModel::pasteBlock) places, judges and writes it by its own rules; its refusal is said
+    // as the grid's own are, and what it wrote is undone as the grid's paste is, with cellEdited
+    // and pasted as below. Otherwise the grid pastes it from the current cell rightwards over the
+    // editable columns shown, in display order, and downwards over the rows in the order the grid
+    // shows them (display sorting and filtering included); a single value goes into the current
+    // cell. A block whose first line holds the key column's caption and the caption of
     // an editable column is placed by caption and by key value instead, over every row shown
     // (a key found on several rows fills them in order); other columns of it are ignored.
     // Every value is judged before anything is written: a currency value is read as a typed one
@@ -213,6 +216,8 @@ private:
     struct PastedValue;
     std::optional<PastedValue> readPasted(int row, int c, const QString& text, QString& refusal) const;
     bool applyWrites(const std::vector<GridModel::CellWrite>& writes);
+    // Keeps a paste's cells with their earlier values for undo; cellEdited for those that changed.
+    void remember(const std::vector<GridModel::CellWrite>& before);
     void recordEdit(int row, int c, const CellValue& before);
     void pasteIntoEditor(QLineEdit* editor);
     void dropEditor();  // closes an open editor without writing its text

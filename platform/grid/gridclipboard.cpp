@@ -187,6 +187,32 @@ bool DataGrid::paste(const QString& text)
     if (editable.isEmpty())
         return false;
 
+    // A model that takes the whole block places and judges it by its own rules.
+    {
+        GridModel::PasteTarget target;
+        for (int r = 0; r < proxy_->rowCount(); ++r)
+            target.rows.push_back(proxy_->mapToSource(proxy_->index(r, 0)).row());
+        const QModelIndex current = view()->currentIndex();
+        target.currentRow = current.isValid() ? current.row() : -1;
+        const int currentVisual = current.isValid() ? view()->horizontalHeader()->visualIndex(current.column()) : 0;
+        for (int c : editable) {
+            target.columns.push_back(c);
+            if (view()->horizontalHeader()->visualIndex(c) < currentVisual)
+                ++target.firstColumn;
+        }
+        if (const auto result = model_->pasteBlock(block, target)) {
+            if (result->refusal) {
+                refuseInput(nothingPasted(*result->refusal));
+                return false;
+            }
+            if (result->before.empty())
+                return false;
+            remember(result->before);
+            emit pasted(result->values, result->rounded);
+            return true;
+        }
+    }
+
     std::vector<GridModel::CellWrite> writes;
     int rounded = 0;
     QString refusal;
@@ -325,13 +351,18 @@ bool DataGrid::applyWrites(const std::vector<GridModel::CellWrite>& writes)
     undo.reserve(writes.size());
     for (std::size_t i = 0; i < writes.size(); ++i)
         undo.push_back({writes[i].row, writes[i].column, before[i]});
-    history_.push_back(std::move(undo));
+    remember(undo);
+    return true;
+}
+
+void DataGrid::remember(const std::vector<GridModel::CellWrite>& before)
+{
+    history_.push_back(before);
     if (history_.size() > historyDepth)
         history_.erase(history_.begin());
-    for (std::size_t i = 0; i < writes.size(); ++i)
-        if (before[i] != model_->cellValue(writes[i].row, writes[i].column))
-            emit cellEdited(writes[i].row, writes[i].column);
-    return true;
+    for (const GridModel::CellWrite& w : before)
+        if (w.value != model_->cellValue(w.row, w.column))
+            emit cellEdited(w.row, w.column);
 }
 
 void DataGrid::recordEdit(int row, int c, const CellValue& before)

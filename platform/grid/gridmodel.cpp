@@ -61,6 +61,11 @@ void GridModel::updateColumn(int c, const std::function<void(GridColumn&)>& chan
         emit dataChanged(index(0, c), index(n - 1, c));
 }
 
+std::optional<GridModel::PasteResult> GridModel::pasteBlock(const QList<QStringList>&, const PasteTarget&)
+{
+    return std::nullopt;
+}
+
 int GridModel::textLimit(int) const { return 0; }
 
 std::optional<double> GridModel::cellNumber(int row, int c) const { return numberOf(cellValue(row, c)); }

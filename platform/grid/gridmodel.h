@@ -8,7 +8,9 @@
 #include "grid/gridcolumn.h"
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -47,6 +49,27 @@ public:
         CellValue value;
     };
     virtual std::optional<QString> writeCells(const std::vector<CellWrite>& writes, std::vector<CellValue>& before) = 0;
+
+    // A block pasted (Ctrl+V), for a model that places and judges a whole block itself, under its
+    // own rules, instead of the grid doing it cell by cell (DataGrid::paste). The block is as
+    // parseTabText reads it; target says what the grid shows. Returns nothing to leave the block
+    // to the grid (the default). Otherwise the model writes the block, all or nothing, and emits
+    // dataChanged for what changed; the result says why nothing was written (ready to show after
+    // "Nada foi colado. "), or how many values were written and rounded, and each cell written
+    // with the value it had, which the grid's undo writes back through writeCells.
+    struct PasteTarget {
+        std::vector<int> rows;     // the model's rows shown, in display order
+        int currentRow = -1;       // index into rows of the current cell's row; -1: none
+        std::vector<int> columns;  // the columns shown that take values, in display order
+        int firstColumn = 0;       // index into columns of the first at or right of the current cell
+    };
+    struct PasteResult {
+        std::optional<QString> refusal;
+        int values = 0;
+        int rounded = 0;
+        std::vector<CellWrite> before;
+    };
+    virtual std::optional<PasteResult> pasteBlock(const QList<QStringList>& block, const PasteTarget& target);
 
     // The most characters a text cell takes (0: no limit); a longer text is refused by a paste and
     // cannot be typed. Texts a subclass cannot store (characters of no code page it knows) it
