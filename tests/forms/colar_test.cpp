@@ -140,3 +140,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, ItemCopyBack, ::testing::Values(PricingMode::Pri
                          [](const ::testing::TestParamInfo<PricingMode>& info) {
                              return info.param == PricingMode::Price ? "Price" : "Discount";
                          });
+
+// A block under captions typed without accents or capitals lands by item code, under the rules a
+// spreadsheet import follows (a value equal to the file's is no change, a value the public body
+// gives may only repeat the file's); Ctrl+Z takes the whole of it back.
+TEST_F(ItemPaste, CaptionsComparedAsTheImportComparesThem)
+{
+    fill(2, twoLots);
+    test::DialogAnswerer answer;
+    grid().setCurrentCell(1, column(marca));
+    QApplication::clipboard()->setText(QStringLiteral("codigo\tMARCA\tvalor unitario\n4\tACC\t0,5\n1\t\t1,0000\n"));
+    QTest::keyClick(grid().view(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answer.dialogs.empty());
+    EXPECT_EQ(cell(2, marca), QStringLiteral("ACC"));
+    EXPECT_EQ(cell(2, total), QStringLiteral("R$ 750,2500"));
+    EXPECT_EQ(cell(0, unitario), QStringLiteral("R$ 1,0000"));
+    EXPECT_EQ(footer(total), QStringLiteral("R$ 766,2500"));
+    EXPECT_TRUE(w->proPropostaAlterada());
+
+    QApplication::clipboard()->setText(QStringLiteral("Código\tMarca\n2\t") + QString(41, u'M') + u'\n');
+    QTest::keyClick(grid().view(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answer.dialogs.size(), 1u);
+    EXPECT_EQ(answer.dialogs[0].text, QStringLiteral("Nada foi colado. Código 2, Marca: \"") + QString(41, u'M')
+                                          + QStringLiteral("\" tem 41 caracteres; cabem no máximo 40."));
+
+    QTest::keyClick(grid().view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(cell(2, marca), QString());
+    EXPECT_EQ(cell(2, unitario), QStringLiteral("R$ 0,0000"));
+    EXPECT_EQ(footer(total), QStringLiteral("R$ 16,0000"));
+}
+
+// Discount mode: the public body's unit value in a captioned block must be the file's.
+TEST_F(ItemPaste, DiscountModeRefusesAnotherUnitValue)
+{
+    w->proModoPrecificacao(PricingMode::Discount);
+    fill(1, twoLots);
+    test::DialogAnswerer answer;
+    grid().setCurrentCell(0, column(marca));
+    QApplication::clipboard()->setText(QStringLiteral("Código\tValor unitário\t% Desc.\n1\t1,0000\t5\n2\t3\t5\n"));
+    QTest::keyClick(grid().view(), Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answer.dialogs.size(), 1u);
+    EXPECT_EQ(answer.dialogs[0].text, QStringLiteral("Nada foi colado. Código 2, Valor unitário: é do órgão público no "
+                                                     "modo de desconto, e o bloco tem 3,0000 onde o arquivo tem 2,0000."));
+    EXPECT_EQ(cell(0, desconto), QString());
+    EXPECT_FALSE(w->proPropostaAlterada());
+}
