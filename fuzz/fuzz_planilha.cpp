@@ -3,13 +3,16 @@
 // promises are checked, and broken ones abort with the reason:
 //  - a refused import changes nothing: the proposal writes the same bytes as before;
 //  - an accepted one leaves a proposal that writes;
-//  - the export of the result, imported again, changes nothing.
+//  - the export of the result, imported again, changes nothing;
+//  - the same bytes pasted into the grid as a tab-separated block (pasteBlock, from a current row
+//    the second byte chooses) follow the same promises: refused, nothing changes; taken, it writes.
 // Exceptions must not leave the import: an uncaught one aborts as well.
 #include "proposal/exchangefile.h"
 #include "proposal/loader.h"
 #include "proposal/processvariables.h"
 #include "proposal/proposal.h"
 #include "proposal/spreadsheet.h"
+#include "text/delimited.h"
 #include "text/cp1252.h"
 
 #include <cstddef>
@@ -19,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -74,6 +78,36 @@ struct Loaded {
     std::abort();
 }
 
+void paste(std::string_view bytes, PricingMode mode, std::uint8_t current)
+{
+    Loaded p(proposalFile(mode == PricingMode::Discount ? '1' : '0'));
+    MemorySink before;
+    if (!p.writeTo(before).ok)
+        std::abort();
+    std::vector<std::vector<std::string>> block;
+    for (ofx::text::DelimitedRow& row : ofx::text::readDelimited(bytes, '\t').rows)
+        block.push_back(std::move(row.cells));
+    PasteTarget target;
+    target.items = p.data.itemsOfLot(1);
+    target.currentRow = current % (target.items.size() + 1);
+    target.columns = {EntryColumn::Brand, mode == PricingMode::Price ? EntryColumn::UnitValue : EntryColumn::Discount};
+    target.firstColumn = (current >> 4) % 3;
+    const BlockPaste pasted = pasteBlock(block, target, p.data, mode);
+    MemorySink after;
+    const WriteResult written = p.writeTo(after);
+    if (!pasted.ok) {
+        if (pasted.message.empty())
+            broken("a refused paste without a message", "");
+        if (!written.ok || after.bytes != before.bytes)
+            broken("a refused paste changed the proposal", pasted.message);
+        return;
+    }
+    if (!written.ok)
+        broken("an accepted paste leaves a proposal that does not write", ofx::text::cp1252ToUtf8(written.error));
+    if (pasted.import.changed.empty() && after.bytes != before.bytes)
+        broken("a paste that changed no item changed the proposal", "");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -104,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySink third;
     if (!again.ok || again.changed != 0 || !p.writeTo(third).ok || third.bytes != after.bytes)
         broken("the export imported again changes the proposal", again.message);
+    paste(csv, mode, size > 1 ? data[1] : 0);
     return 0;
 }
