@@ -8,56 +8,13 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 
-#include <array>
 #include <exception>
-#include <typeinfo>
 
 namespace ofx::forms {
 
 namespace {
-
-struct Caption {
-    std::array<const char*, 2> english;  // one or two spellings; nullptr fills an unused one
-    const char* portuguese;
-};
-
-// Tested in this order; the first row whose English text equals the caption exactly wins.
-const Caption buttonCaptions[] = {
-    {{"&OK", "OK"}, "&Ok"},
-    {{"&Yes", nullptr}, "&Sim"},
-    {{"&No", nullptr}, "&Não"},
-    {{"&Cancel", "Cancel"}, "&Cancelar"},
-    {{"Abort", "&Abort"}, "&Abortar"},
-    {{"Ignore", "&Ignore"}, "&Ignorar"},
-    {{"All", "&All"}, "&Todos"},
-    {{"Help", "&Help"}, "A&juda"},
-    {{"Retry", "&Retry"}, "&Repetir"},
-    {{"Yes to All", "Yes to &All"}, "Si&m p todos"},
-    {{"No to All", "N&o to All"}, "Nã&o p todos"},
-};
-
-const Caption titles[] = {
-    {{"Confirm", nullptr}, "Confirmar"},
-    {{"Warning", nullptr}, "Atenção"},
-    {{"Error", nullptr}, "Erro"},
-    {{"Information", nullptr}, "Informação"},
-};
-
-// The Portuguese text for an English one, or the text itself when no row matches. Portuguese
-// texts match no English row, which makes the rewrite idempotent.
-template <std::size_t N>
-QString translated(const QString& text, const Caption (&table)[N])
-{
-    for (const Caption& row : table)
-        for (const char* english : row.english)
-            if (english && text == QLatin1String(english))
-                return QString::fromUtf8(row.portuguese);
-    return text;
-}
 
 QAction* makeAction(TFPadraoGeral* owner, const widgets::ImageList& images, const char* name,
                     const char* hint, int image, QKeySequence shortcut)
@@ -76,32 +33,6 @@ QAction* makeAction(TFPadraoGeral* owner, const widgets::ImageList& images, cons
 
 }  // namespace
 
-void rewriteMessageDialog(QWidget* form)
-{
-    // The exact class, as a class-name test would: not a subclass, not another dialog.
-    if (!form || typeid(*form) != typeid(widgets::MessageForm))
-        return;
-    const auto components = form->findChildren<QWidget*>();
-    for (QWidget* component : components) {
-        if (auto* button = qobject_cast<QPushButton*>(component)) {
-            const QString caption = translated(button->text(), buttonCaptions);
-            if (caption != button->text())
-                button->setText(caption);
-        } else if (auto* label = qobject_cast<QLabel*>(component)) {
-            if (label->text() == QLatin1String("Delete record?"))
-                label->setText(QStringLiteral("Deletar registro?"));
-        }
-    }
-    const QString title = translated(form->windowTitle(), titles);
-    if (title != form->windowTitle())
-        form->setWindowTitle(title);
-}
-
-void ActiveFormChange()
-{
-    rewriteMessageDialog(widgets::activeForm());
-}
-
 TFPadraoGeral::TFPadraoGeral(QWidget* parent) : QDialog(parent)
 {
     FormCreate();
@@ -111,10 +42,7 @@ TFPadraoGeral::~TFPadraoGeral() = default;
 
 void TFPadraoGeral::FormCreate()
 {
-    widgets::setActiveFormChangeHandler(&ActiveFormChange);
-    // Also as a dialog is shown: one that does not take the activation at once (another
-    // application in front, no window manager) never shows its English captions either.
-    widgets::setWindowShownHandler(&rewriteMessageDialog);
+    widgets::trackProgramActivations();
 
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint

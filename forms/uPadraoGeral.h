@@ -1,11 +1,11 @@
 #pragma once
 // TFPadraoGeral: the common base of the program's two windows.
 //
-// Creating a window installs the dialog caption hook (ActiveFormChange) as the screen's one
-// active-window-change handler; closing a window frees it. The base also carries the shared
-// image list imgCadastro and the list actLista of twelve standard record actions, which do
-// nothing and take no keys (they are bound to no widget), so the derived windows' own actions
-// on the same shortcuts act.
+// Creating a window starts the following of program activations (widgets::isProgramActivation,
+// which the windows' activation handling asks); closing a window frees it. The base also
+// carries the shared image list imgCadastro and the list actLista of twelve standard record
+// actions, which do nothing and take no keys (they are bound to no widget), so the derived
+// windows' own actions on the same shortcuts act.
 //
 // The windows are QDialogs so that they can be shown modally; Escape does not close them.
 #include "widgets/imagelist.h"
@@ -77,14 +77,5 @@ protected:
 private:
     bool centred_ = false;
 };
-
-// The dialog caption hook: when the screen's active window is the standard message dialog,
-// rewrites its button captions, a "Delete record?" label and its title into Portuguese.
-// Belongs to no window; safe to run any number of times for the same dialog.
-void ActiveFormChange();
-
-// The rewrite itself, on one window: nothing unless the window is exactly the standard message
-// dialog (widgets::MessageForm, not a subclass and not any other dialog).
-void rewriteMessageDialog(QWidget* form);
 
 }  // namespace ofx::forms

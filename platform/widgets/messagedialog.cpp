@@ -44,33 +44,33 @@ QString displayText(QString text)
 
 }  // namespace
 
-QString englishTitle(MsgKind kind)
+QString kindTitle(MsgKind kind)
 {
     switch (kind) {
-    case MsgKind::Warning: return QStringLiteral("Warning");
-    case MsgKind::Error: return QStringLiteral("Error");
-    case MsgKind::Information: return QStringLiteral("Information");
-    case MsgKind::Confirmation: return QStringLiteral("Confirm");
+    case MsgKind::Warning: return QStringLiteral("Atenção");
+    case MsgKind::Error: return QStringLiteral("Erro");
+    case MsgKind::Information: return QStringLiteral("Informação");
+    case MsgKind::Confirmation: return QStringLiteral("Confirmar");
     case MsgKind::Custom: break;
     }
     return {};
 }
 
-QString englishCaption(MsgButton button)
+QString buttonCaption(MsgButton button)
 {
     switch (button) {
-    case MsgButton::Yes: return QStringLiteral("&Yes");
-    case MsgButton::No: return QStringLiteral("&No");
-    case MsgButton::OK: return QStringLiteral("OK");
-    case MsgButton::Cancel: return QStringLiteral("Cancel");
-    case MsgButton::Abort: return QStringLiteral("&Abort");
-    case MsgButton::Retry: return QStringLiteral("&Retry");
-    case MsgButton::Ignore: return QStringLiteral("&Ignore");
-    case MsgButton::All: return QStringLiteral("&All");
-    case MsgButton::NoToAll: return QStringLiteral("N&o to All");
-    case MsgButton::YesToAll: return QStringLiteral("Yes to &All");
-    case MsgButton::Help: return QStringLiteral("&Help");
-    case MsgButton::Close: return QStringLiteral("&Close");
+    case MsgButton::Yes: return QStringLiteral("&Sim");
+    case MsgButton::No: return QStringLiteral("&Não");
+    case MsgButton::OK: return QStringLiteral("&Ok");
+    case MsgButton::Cancel: return QStringLiteral("&Cancelar");
+    case MsgButton::Abort: return QStringLiteral("&Abortar");
+    case MsgButton::Retry: return QStringLiteral("&Repetir");
+    case MsgButton::Ignore: return QStringLiteral("&Ignorar");
+    case MsgButton::All: return QStringLiteral("&Todos");
+    case MsgButton::NoToAll: return QStringLiteral("Nã&o p todos");
+    case MsgButton::YesToAll: return QStringLiteral("Si&m p todos");
+    case MsgButton::Help: return QStringLiteral("A&juda");
+    case MsgButton::Close: return QStringLiteral("&Close");  // the one caption it always showed as is
     case MsgButton::None: break;
     }
     return {};
@@ -82,7 +82,7 @@ MessageForm::MessageForm(const QString& text, MsgKind kind, MsgButtons buttons, 
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QString title = kind == MsgKind::Custom ? customTitle : englishTitle(kind);
+    QString title = kind == MsgKind::Custom ? customTitle : kindTitle(kind);
     if (kind == MsgKind::Custom && title.isEmpty())
         title = QGuiApplication::applicationDisplayName();
     setWindowTitle(title);
@@ -115,8 +115,8 @@ MessageForm::MessageForm(const QString& text, MsgKind kind, MsgButtons buttons, 
     for (MsgButton b : allButtons) {
         if (!buttons.testFlag(b))
             continue;
-        // Direct children of the dialog, in display order: the caption rewrite walks them so.
-        auto* pb = new QPushButton(englishCaption(b), this);
+        // Direct children of the dialog, in display order.
+        auto* pb = new QPushButton(buttonCaption(b), this);
         pb->setMinimumWidth(75);
         pb->setAutoDefault(true);
         if (!haveDefault && (b == MsgButton::OK || b == MsgButton::Yes)) {

@@ -2,13 +2,12 @@
 // The platform's standard message dialog and the system message box.
 //
 // MessageForm is the standard message dialog: an icon for its kind, the message, and a row of
-// buttons. Its title and button captions are the platform's own ENGLISH texts ("Warning",
-// "Confirm", "&Yes", "OK", "Cancel"...), never taken from Qt's translations: the program turns
-// them into Portuguese when the dialog becomes active (see the window base in forms/), and that
-// rewrite recognises this dialog by its exact class.
+// buttons. Its title and button captions are the program's own Portuguese texts ("Atenção",
+// "Confirmar", "&Sim", "&Ok", "&Cancelar"...), set as the dialog is made and never taken from
+// Qt's translations.
 //
-// systemMessageBox() is the operating system's message box (a QMessageBox): a different class,
-// which that rewrite never touches.
+// systemMessageBox() is the operating system's message box (a QMessageBox): its OK button is
+// Qt's own, in the language of the translations the application loaded.
 #include <QDialog>
 #include <QFlags>
 #include <QString>
@@ -43,11 +42,11 @@ enum class MsgButton : unsigned {
 Q_DECLARE_FLAGS(MsgButtons, MsgButton)
 Q_DECLARE_OPERATORS_FOR_FLAGS(MsgButtons)
 
-// The English title of a kind ("Warning", "Error", "Information", "Confirm"); empty for Custom.
-QString englishTitle(MsgKind kind);
-// The English caption of one button ("&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry",
-// "&Ignore", "&All", "N&o to All", "Yes to &All", "&Help", "&Close").
-QString englishCaption(MsgButton button);
+// The title of a kind ("Atenção", "Erro", "Informação", "Confirmar"); empty for Custom.
+QString kindTitle(MsgKind kind);
+// The caption of one button ("&Sim", "&Não", "&Ok", "&Cancelar", "&Abortar", "&Repetir",
+// "&Ignorar", "&Todos", "Nã&o p todos", "Si&m p todos", "A&juda", "&Close").
+QString buttonCaption(MsgButton button);
 
 class MessageForm : public QDialog {
     Q_OBJECT

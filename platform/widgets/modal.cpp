@@ -20,7 +20,7 @@ ModalHook& currentHook()
 }
 
 // Calls the hook once for one modal run: queued after the window's activation, so that every
-// handler of the activation (the caption rewrite among them) has run first. A platform that
+// handler of the activation has run first. A platform that
 // never activates the window still gets the hook, after a bounded number of event-loop turns.
 class HookCaller : public QObject {
 public:

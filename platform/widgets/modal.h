@@ -4,9 +4,8 @@
 // Every modal window of the program (message dialogs, the system message box, the file dialog,
 // the proposal entry window) is run through execModal(). When a modal hook is installed it is
 // called with the window once the window has been shown and has become the active window, after
-// the application's own activation handling (so a dialog's captions have been rewritten by then).
-// The hook answers by clicking a button, accepting, rejecting or closing the window; it runs
-// inside the window's modal loop.
+// the application's own activation handling. The hook answers by clicking a button, accepting,
+// rejecting or closing the window; it runs inside the window's modal loop.
 #include <functional>
 
 class QDialog;

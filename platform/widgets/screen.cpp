@@ -3,15 +3,10 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace ofx::widgets {
 
 namespace {
-
-ActiveFormChangeHandler g_handler = nullptr;
-WindowShownHandler g_shown = nullptr;
-QPointer<QCoreApplication> g_connectedTo;
 
 // Sees every window's activation before the window does: application event filters run
 // first. Keeps the window the program had active before the one being activated now.
@@ -23,9 +18,6 @@ public:
             && static_cast<QWidget*>(watched)->isWindow()) {
             previous = current;
             current = static_cast<QWidget*>(watched);
-        } else if (event->type() == QEvent::Show && g_shown && watched->isWidgetType()
-                   && static_cast<QWidget*>(watched)->isWindow()) {
-            g_shown(static_cast<QWidget*>(watched));
         }
         return false;
     }
@@ -46,39 +38,11 @@ ActivationTracker* tracker()
     return instance;
 }
 
-void notify()
-{
-    if (g_handler)
-        g_handler();
-}
-
 }  // namespace
 
-void setActiveFormChangeHandler(ActiveFormChangeHandler handler)
+void trackProgramActivations()
 {
-    g_handler = handler;
-    // One connection per application object, made on first use.
-    if (qApp && g_connectedTo != qApp) {
-        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow*) { notify(); });
-        g_connectedTo = qApp;
-    }
     tracker();
-}
-
-void setWindowShownHandler(WindowShownHandler handler)
-{
-    g_shown = handler;
-    tracker();
-}
-
-ActiveFormChangeHandler activeFormChangeHandler()
-{
-    return g_handler;
-}
-
-QWidget* activeForm()
-{
-    return QApplication::activeWindow();
 }
 
 bool isProgramActivation(const QWidget* window)

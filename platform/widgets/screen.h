@@ -1,28 +1,16 @@
 #pragma once
-// The screen: the program's active window, the one active-window-change handler slot, and
-// whether a window's activation makes it the program's active window anew.
-//
-// Whoever sets the handler replaces the one that was there. The handler runs on the GUI thread
-// each time the application's active window changes (a window shown or closed, a dialog
-// opening or ending), after QApplication::activeWindow() has been updated; it reads the new
-// active window with activeForm(). It belongs to no window: it may outlive the one that set it.
+// Program activations: whether a window's activation makes it the program's active window anew,
+// as the windows' activation handling needs to tell (it acts after a dialog of the program ends,
+// not when the user comes back from another application, nor when the system message box closes).
 class QWidget;
 
 namespace ofx::widgets {
 
-using ActiveFormChangeHandler = void (*)();
-
-// Needs a QApplication. nullptr leaves the slot empty.
-void setActiveFormChangeHandler(ActiveFormChangeHandler handler);
-ActiveFormChangeHandler activeFormChangeHandler();
-
-// A second slot: a handler that runs for every top-level window as it is being shown (before it
-// paints or takes the activation), with that window. Needs a QApplication; nullptr empties it.
-using WindowShownHandler = void (*)(QWidget* window);
-void setWindowShownHandler(WindowShownHandler handler);
-
-// The application's active top-level window, or nullptr.
-QWidget* activeForm();
+// Starts following the activations of every window of the application (an application event
+// filter). Needs a QApplication; to be called before the first window that asks
+// isProgramActivation is shown (the window base does it as a window is made). Calling it again
+// changes nothing.
+void trackProgramActivations();
 
 // For a window's WindowActivate handling: true when this activation makes the window the
 // program's active window anew (its first activation, or after another window of the program

@@ -38,15 +38,15 @@ TEST(Resources, TextsAndFont)
     EXPECT_FALSE(font.family().isEmpty());
 }
 
-// Qt's own dialogs speak Portuguese; the standard message dialog still comes with the English
-// captions that the window base rewrites.
-TEST(Resources, QtTranslationsLeaveTheMessageDialogInEnglish)
+// Qt's own dialogs speak Portuguese through Qt's translations; the standard message dialog has
+// its own captions whatever Qt has loaded.
+TEST(Resources, QtTranslationsForQtsOwnDialogsOnly)
 {
     ASSERT_TRUE(resources::installQtTranslations(*qApp));
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Abrir"));
     widgets::MessageForm form(QStringLiteral("x"), widgets::MsgKind::Confirmation,
                               widgets::MsgButton::Yes | widgets::MsgButton::No | widgets::MsgButton::Cancel);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Confirm"));
-    EXPECT_EQ(form.button(widgets::MsgButton::Cancel)->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(form.button(widgets::MsgButton::Yes)->text(), QStringLiteral("&Yes"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Confirmar"));
+    EXPECT_EQ(form.button(widgets::MsgButton::Cancel)->text(), QStringLiteral("&Cancelar"));
+    EXPECT_EQ(form.button(widgets::MsgButton::Yes)->text(), QStringLiteral("&Sim"));
 }

@@ -1,5 +1,5 @@
-// The standard message dialog keeps the platform's English texts, answers Escape sensibly and is
-// answered through the modal hook; the system message box is a different class.
+// The standard message dialog: its Portuguese title and captions as the user sees them, the
+// default button, the focus and the keys that answer it; the system message box is Qt's own.
 #include "widgets/messagedialog.h"
 #include "widgets/modal.h"
 
@@ -25,35 +25,93 @@ QStringList captions(const MessageForm& form)
 
 }  // namespace
 
-TEST(MessageForm, TitlesAreTheEnglishTextsOfTheirKind)
+TEST(MessageForm, TitlesAreThePortugueseTextsOfTheirKind)
 {
     const std::pair<MsgKind, const char*> cases[] = {
-        {MsgKind::Warning, "Warning"},
-        {MsgKind::Error, "Error"},
-        {MsgKind::Information, "Information"},
-        {MsgKind::Confirmation, "Confirm"},
+        {MsgKind::Warning, "Atenção"},
+        {MsgKind::Error, "Erro"},
+        {MsgKind::Information, "Informação"},
+        {MsgKind::Confirmation, "Confirmar"},
     };
     for (const auto& [kind, title] : cases) {
         MessageForm form(QStringLiteral("x"), kind, MsgButton::OK);
-        EXPECT_EQ(form.windowTitle(), QLatin1String(title));
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(title));
     }
     MessageForm custom(QStringLiteral("x"), MsgKind::Custom, MsgButton::OK, nullptr, QStringLiteral("Meu título"));
     EXPECT_EQ(custom.windowTitle(), QStringLiteral("Meu título"));
 }
 
-// English captions, in the platform's display order, whatever translation Qt has loaded.
-TEST(MessageForm, ButtonsCarryEnglishCaptionsInDisplayOrder)
+// The program's own captions, accelerators included, in the display order.
+TEST(MessageForm, ButtonsCarryTheirCaptionsInDisplayOrder)
 {
     const MsgButtons all = MsgButton::Help | MsgButton::Yes | MsgButton::No | MsgButton::OK | MsgButton::Cancel
                            | MsgButton::Abort | MsgButton::Retry | MsgButton::Ignore | MsgButton::All
                            | MsgButton::NoToAll | MsgButton::YesToAll | MsgButton::Close;
     MessageForm form(QStringLiteral("x"), MsgKind::Custom, all);
-    EXPECT_EQ(captions(form), (QStringList{"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry", "&Ignore", "&All",
-                                           "N&o to All", "Yes to &All", "&Help", "&Close"}));
-    // The rewrite walks the dialog's own children: the buttons must be direct children.
-    for (auto* b : form.findChildren<QPushButton*>())
-        EXPECT_EQ(b->parent(), &form);
+    EXPECT_EQ(captions(form),
+              (QStringList{"&Sim", "&Não", "&Ok", "&Cancelar", "&Abortar", "&Repetir", "&Ignorar", "&Todos",
+                           QString::fromUtf8("Nã&o p todos"), "Si&m p todos", "A&juda", "&Close"}));
 }
+
+// What the user meets through messageDlg: the title, the captions, the button Enter presses,
+// the one with the focus, and an accelerator key that answers.
+struct Shown {
+    const char* name;
+    MsgKind kind;
+    MsgButtons buttons;
+    MsgButton defaultButton;  // as passed to messageDlg
+    const char* title;        // nullptr: the application's display name
+    QStringList captions;
+    const char* defaultCaption;
+    const char* focusCaption;
+    Qt::Key accelerator;  // pressed with Alt
+    MsgButton answer;
+};
+
+class MessageDlgShown : public ::testing::TestWithParam<Shown> {};
+
+TEST_P(MessageDlgShown, AsTheUserSeesIt)
+{
+    const Shown& c = GetParam();
+    QString title;
+    QStringList seen;
+    QString defaultCaption;
+    QString focusCaption;
+    ScopedModalHook hook([&](QWidget& w) {
+        title = w.windowTitle();
+        seen = captions(static_cast<MessageForm&>(w));
+        for (auto* b : w.findChildren<QPushButton*>())
+            if (b->isDefault())
+                defaultCaption = b->text();
+        if (auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget()))
+            focusCaption = focused->text();
+        QTest::keyClick(&w, c.accelerator, Qt::AltModifier);
+    });
+    EXPECT_EQ(messageDlg(QStringLiteral("Deseja continuar?"), c.kind, c.buttons, nullptr, c.defaultButton), c.answer);
+    EXPECT_EQ(title, c.title ? QString::fromUtf8(c.title) : QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(seen, c.captions);
+    EXPECT_EQ(defaultCaption, QString::fromUtf8(c.defaultCaption));
+    EXPECT_EQ(focusCaption, QString::fromUtf8(c.focusCaption));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, MessageDlgShown,
+    ::testing::Values(
+        Shown{"Warning", MsgKind::Warning, MsgButton::OK, MsgButton::None, "Atenção", {"&Ok"}, "&Ok", "&Ok",
+              Qt::Key_O, MsgButton::OK},
+        Shown{"Error", MsgKind::Error, MsgButton::OK, MsgButton::None, "Erro", {"&Ok"}, "&Ok", "&Ok", Qt::Key_O,
+              MsgButton::OK},
+        Shown{"InformationWithCancel", MsgKind::Information, MsgButton::OK | MsgButton::Cancel, MsgButton::None,
+              "Informação", {"&Ok", "&Cancelar"}, "&Ok", "&Ok", Qt::Key_C, MsgButton::Cancel},
+        Shown{"Question", MsgKind::Confirmation, MsgButton::Yes | MsgButton::No, MsgButton::None, "Confirmar",
+              {"&Sim", QString::fromUtf8("&Não")}, "&Sim", "&Sim", Qt::Key_N, MsgButton::No},
+        Shown{"QuestionWhoseYesLosesWork", MsgKind::Confirmation, MsgButton::Yes | MsgButton::No, MsgButton::No,
+              "Confirmar", {"&Sim", QString::fromUtf8("&Não")}, "&Não", "&Não", Qt::Key_S, MsgButton::Yes},
+        // A custom dialog keeps its own title (the application's name).
+        Shown{"CustomWithoutOkOrYes", MsgKind::Custom, MsgButton::NoToAll | MsgButton::Help, MsgButton::None,
+              nullptr, {QString::fromUtf8("Nã&o p todos"), "A&juda"}, "Nã&o p todos", "Nã&o p todos", Qt::Key_O,
+              MsgButton::NoToAll}),
+    [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.name); });
 
 TEST(MessageForm, MessageTextIsShownAsGivenWithCrAsLineBreak)
 {
@@ -112,6 +170,7 @@ TEST(SystemMessageBox, IsAQMessageBoxWithTitleInformationIconAndOk)
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool isMessageForm = true;
+    QString okCaption;
     ScopedModalHook hook([&](QWidget& w) {
         isMessageForm = qobject_cast<MessageForm*>(&w) != nullptr;
         auto* box = qobject_cast<QMessageBox*>(&w);
@@ -120,6 +179,7 @@ TEST(SystemMessageBox, IsAQMessageBoxWithTitleInformationIconAndOk)
         text = box->text();
         icon = box->icon();
         ASSERT_NE(box->button(QMessageBox::Ok), nullptr);
+        okCaption = box->button(QMessageBox::Ok)->text();
         box->button(QMessageBox::Ok)->click();
     });
     systemMessageBox(QStringLiteral("Ofertix"), QStringLiteral("Arquivo exportado com sucesso."));
@@ -127,6 +187,9 @@ TEST(SystemMessageBox, IsAQMessageBoxWithTitleInformationIconAndOk)
     EXPECT_EQ(title, QStringLiteral("Ofertix"));
     EXPECT_EQ(text, QStringLiteral("Arquivo exportado com sucesso."));
     EXPECT_EQ(icon, QMessageBox::Information);
+    // Qt's own caption (translated by Qt's texts when loaded), not the program's "&Ok".
+    QMessageBox reference(QMessageBox::Information, QStringLiteral("Ofertix"), QStringLiteral("x"), QMessageBox::Ok);
+    EXPECT_EQ(okCaption, reference.button(QMessageBox::Ok)->text());
 }
 
 TEST(ShowException, ShowsWhatAsAnErrorWithOk)
@@ -140,7 +203,7 @@ TEST(ShowException, ShowsWhatAsAnErrorWithOk)
         form.button(MsgButton::OK)->click();
     });
     showException(std::runtime_error("Expressão de filtro inválida: \"NO_LOTE = \""));
-    EXPECT_EQ(title, QStringLiteral("Error"));
+    EXPECT_EQ(title, QStringLiteral("Erro"));
     EXPECT_EQ(text, QStringLiteral("Expressão de filtro inválida: \"NO_LOTE = \""));
 }
 

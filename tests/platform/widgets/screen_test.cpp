@@ -1,5 +1,4 @@
-// The screen's active-window handler slot, and which activations count as the window becoming
-// the program's active window.
+// Which activations count as the window becoming the program's active window.
 #include "widgets/messagedialog.h"
 #include "widgets/modal.h"
 #include "widgets/screen.h"
@@ -29,14 +28,6 @@ protected:
     }
 };
 
-int g_calls = 0;
-QWidget* g_seen = nullptr;
-void countingHandler()
-{
-    ++g_calls;
-    g_seen = activeForm();
-}
-
 void showActive(QWidget& w)
 {
     w.show();
@@ -51,28 +42,9 @@ void pressFirstButton(QWidget& w)
 
 }  // namespace
 
-TEST(Screen, HandlerRunsOnActiveWindowChangesAndIsReplaced)
-{
-    setActiveFormChangeHandler(&countingHandler);
-    EXPECT_EQ(activeFormChangeHandler(), &countingHandler);
-    g_calls = 0;
-    QWidget w;
-    showActive(w);
-    QCoreApplication::processEvents();  // deliver the platform's activation
-    EXPECT_GT(g_calls, 0);
-    EXPECT_EQ(g_seen, &w);
-
-    setActiveFormChangeHandler(nullptr);
-    g_calls = 0;
-    QWidget other;
-    showActive(other);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(g_calls, 0);
-}
-
 TEST(Screen, ProgramActivationsAndReturnsFromOtherApplications)
 {
-    setActiveFormChangeHandler(nullptr);  // installs the activation tracking
+    trackProgramActivations();
     Window w;
     showActive(w);
     ASSERT_FALSE(w.activations.empty());
