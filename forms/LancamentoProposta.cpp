@@ -539,18 +539,22 @@ void TFLancamentoProposta::replaceItemGrid(QWidget* grid)
 
 void TFLancamentoProposta::FormActivate()
 {
-    // The flag is cleared before loading: a message that loading shows re-activates the window
-    // when it closes, and that activation must not load again.
-    if (vCarregarArquivo) {
-        vCarregarArquivo = false;
-        proCarregarArquivo();
-    }
     if (edtNmFornecedor->isEnabled())
         edtNmFornecedor->setFocus(Qt::ActiveWindowFocusReason);
     else
         edtValidade->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void TFLancamentoProposta::showEvent(QShowEvent* event)
+{
+    TFPadraoGeral::showEvent(event);
+    // The flag is cleared before loading: the window is shown again after being minimised, and
+    // that showing must not load again.
+    if (vCarregarArquivo) {
+        vCarregarArquivo = false;
+        run([this] { proCarregarArquivo(); });
+    }
+}
 
 void TFLancamentoProposta::FormClose(CloseAction& action)
 {
@@ -581,7 +585,7 @@ bool TFLancamentoProposta::event(QEvent* event)
     // Only when the window becomes the program's active window: not when the user comes back
     // from another application, nor when a system message box closes.
     if (event->type() == QEvent::WindowActivate && widgets::isProgramActivation(this))
-        run([this] { FormActivate(); });
+        FormActivate();
     return result;
 }
 

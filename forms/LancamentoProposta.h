@@ -49,8 +49,9 @@ namespace ofx::forms {
 
 class ItemModel;
 
-// Load pending: set by every entry window's creation, cleared once its first activation has
-// made the load. Process-wide.
+// Load pending: set by every entry window's creation, cleared as that window is first shown and
+// loads vCaminhoArquivo (a window whose proposal is filled otherwise clears it before showing).
+// Process-wide.
 extern bool vCarregarArquivo;
 
 class TFLancamentoProposta : public TFPadraoGeral {
@@ -144,6 +145,9 @@ public:
 
     // --- handlers
     void FormCreate();
+    // At every program activation (widgets::isProgramActivation: not when the user comes back
+    // from another application, nor when the system message box closes): the focus into the
+    // supplier's name when that field is enabled, else into the validity date.
     void FormActivate();
     void FormClose(CloseAction& action);
 
@@ -220,11 +224,13 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Loading of vCaminhoArquivo into the tables, the process variables and the panel, made
-    // on the first activation while vCarregarArquivo is set.
+    // Loading of vCaminhoArquivo into the open proposal, the process variables and the panel,
+    // made as the window is first shown while vCarregarArquivo is set (before it paints and
+    // takes the activation). A file that does not load is said once the window has appeared.
     void proCarregarArquivo();
 
     // Saving, after the checks: writes the proposal through FProposta (which renames the file

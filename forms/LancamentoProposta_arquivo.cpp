@@ -1,4 +1,4 @@
-// The entry window's file side: loading the proposal file on the first activation, and saving
+// The entry window's file side: loading the proposal file as the window is first shown, and saving
 // the proposal back into it.
 #include "forms/LancamentoProposta.h"
 
@@ -93,7 +93,10 @@ void TFLancamentoProposta::proCarregarArquivo()
         QString message = fromCp1252(loaded.message);
         if (loaded.line > 0)
             message += QStringLiteral("\rLinha %1 do arquivo.").arg(loaded.line);
-        widgets::messageDlg(message, MsgKind::Information, MsgButton::OK, this);
+        // Said once the window has appeared: loading runs as it is being shown.
+        QMetaObject::invokeMethod(
+            this, [this, message] { widgets::messageDlg(message, MsgKind::Information, MsgButton::OK, this); },
+            Qt::QueuedConnection);
         return;
     }
 

@@ -85,16 +85,18 @@ int execModal(QDialog& dialog, Return returnTo)
     QPointer<HookCaller> caller;
     if (currentHook())
         caller = new HookCaller(dialog);
-    QPointer<QWidget> previous = QApplication::activeWindow();
+    // Its parent's window even when that one has not been activated yet (a message shown by a
+    // window that is still appearing).
+    QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : QApplication::activeWindow();
     const int result = dialog.exec();
     delete caller.data();  // already gone when exec() freed a delete-on-close dialog
 
-    // The window that was active before becomes active again, before the caller goes on (so
+    // The window it belongs to becomes active again, before the caller goes on (so
     // its activation handling runs first, and whatever the caller focuses next stays focused).
     // Window managers do this by themselves, later; a bare X server or the offscreen platform
     // does not.
-    if (previous && previous->isVisible() && QApplication::activeWindow() != previous)
-        reactivate(previous, returnTo == Return::Silent);
+    if (owner && owner->isVisible() && QApplication::activeWindow() != owner)
+        reactivate(owner, returnTo == Return::Silent);
     return result;
 }
 

@@ -18,15 +18,16 @@ using ModalHook = std::function<void(QWidget& window)>;
 // Replaces the process-wide hook; an empty function removes it. Returns the previous hook.
 ModalHook setModalHook(ModalHook hook);
 
-// How the window that was active before a modal dialog gets the activation back.
+// How the window a modal dialog belongs to gets the activation back.
 enum class Return {
     Activated,  // as a program activation: its activation handling acts (message dialogs)
     Silent,     // not counted as one (the system message box; see isProgramActivation)
 };
 
-// QDialog::exec() with the hook. When the dialog ends, the window that was active before it
-// is made the active window again (its activation handlers run before this returns).
-// Returns exec()'s result.
+// QDialog::exec() with the hook. When the dialog ends, the window it belongs to is made the
+// active window again (its activation handlers run before this returns): its parent's window,
+// or, for a dialog without a parent, the window that was active before it. Returns exec()'s
+// result.
 int execModal(QDialog& dialog, Return returnTo = Return::Activated);
 
 // Installs a hook for the lifetime of the object and puts the previous one back afterwards.

@@ -1,4 +1,4 @@
-// The entry window's file side: loading a proposal file on the first activation, and saving the
+// The entry window's file side: loading a proposal file as the window is first shown, and saving the
 // proposal back (checks, questions, writing with the progress bar, renaming after the document,
 // failures that must leave the file as it was).
 #include "forms/InformaCaminho.h"
@@ -160,13 +160,15 @@ struct Arquivo : ::testing::Test {
     }
 
     // Confirms the file as the file selection window does and shows the entry window, which
-    // loads it on its first activation. The caller's Dialogs answers what loading shows.
+    // loads it as it is shown; the event loop turns, as under the window's modal run, for what
+    // loading has to say once the window is there. The caller's Dialogs answers it.
     void open(const fs::path& path)
     {
         close();
         forms::vCaminhoArquivo = text::pathToCp1252(path);
         w = new TFLancamentoProposta;
         test::showActive(*w);
+        QCoreApplication::processEvents();
     }
     void close() { delete w.data(); }
 
@@ -390,6 +392,53 @@ TEST_F(Arquivo, InvalidFileIsReportedAndRefusesSavingAndPrinting)
         }
         EXPECT_EQ(namesIn(dir.path()).size(), c.bytes.empty() ? 0u : 1u);
     }
+}
+
+// The file is read as the window is first shown, before it takes the activation: the window
+// appears with the proposal in it. A file that does not load is said after that, in a message
+// over the window. Showing the window again (after minimising it) does not read the file again.
+TEST_F(Arquivo, LoadingRunsAsTheWindowIsFirstShown)
+{
+    const fs::path good = write("p.TXT", proposalFile());
+    forms::vCaminhoArquivo = text::pathToCp1252(good);
+    w = new TFLancamentoProposta;
+    {
+        Dialogs dialogs;
+        w->show();
+        EXPECT_FALSE(forms::vCarregarArquivo);
+        EXPECT_EQ(w->dbtNumLote->text(), QStringLiteral("1"));
+        EXPECT_FALSE(w->isActiveWindow());
+        w->edtNmFornecedor->setText(QStringLiteral("Digitado"));
+        w->hide();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->edtNmFornecedor->text(), QStringLiteral("Digitado"));
+        EXPECT_TRUE(dialogs.shown.empty());
+    }
+
+    const fs::path bad = write("invalido.TXT", text::utf8ToCp1252(itemLine("1")));
+    forms::vCaminhoArquivo = text::pathToCp1252(bad);
+    delete w.data();
+    w = new TFLancamentoProposta;
+    bool windowShown = false;
+    QWidget* over = nullptr;
+    Dialogs dialogs([&](const Seen&, int) {
+        windowShown = w->isVisible();
+        over = QApplication::activeModalWidget()->parentWidget();
+        return MsgButton::None;
+    });
+    w->show();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(w->FArquivoInvalido);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.startsWith(invalidFormat));
+    EXPECT_TRUE(windowShown);
+    EXPECT_EQ(over, w.data());
+    // The message gives the activation back to the window it was shown over, though that one
+    // had not been activated yet: the focus goes where every activation puts it.
+    EXPECT_EQ(QApplication::activeWindow(), w.data());
+    EXPECT_EQ(QApplication::focusWidget(), w->edtValidade);
 }
 
 // --- saving: checks and questions --------------------------------------------------------------

@@ -336,9 +336,8 @@ TEST_F(EntryWindow, LotHeaderIsSkippedByTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), w->chkTimbrado);
 }
 
-TEST_F(EntryWindow, FirstActivationClearsTheLoadFlagAndFocusesTheValidityDate)
+TEST_F(EntryWindow, FirstActivationFocusesTheValidityDate)
 {
-    EXPECT_FALSE(forms::vCarregarArquivo);
     EXPECT_EQ(QApplication::focusWidget(), w->edtValidade);
 }
 

@@ -1,4 +1,5 @@
-// Which activations count as the window becoming the program's active window.
+// Which activations count as the window becoming the program's active window, and which window
+// a modal dialog gives the activation back to.
 #include "widgets/messagedialog.h"
 #include "widgets/modal.h"
 #include "widgets/screen.h"
@@ -78,4 +79,21 @@ TEST(Screen, ProgramActivationsAndReturnsFromOtherApplications)
         for (bool counted : w.activations)
             EXPECT_FALSE(counted);
     }
+}
+
+// A dialog shown over a window that has not been activated yet (it is still appearing) gives
+// the activation to that window when it ends, as a program activation: not to the window that
+// happened to be active before.
+TEST(Screen, ADialogGivesTheActivationToItsOwnWindow)
+{
+    trackProgramActivations();
+    Window before;
+    showActive(before);
+    Window owner;
+    owner.show();
+    ScopedModalHook hook(pressFirstButton);
+    messageDlg(QStringLiteral("x"), MsgKind::Information, MsgButton::OK, &owner);
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+    ASSERT_FALSE(owner.activations.empty());
+    EXPECT_TRUE(owner.activations.back());
 }
