@@ -1,5 +1,5 @@
 // The entry window's file side, offscreen, for proposal files of 1,000 and 10,000 items:
-//   BM_ConfirmToFirstLot  creating the window, showing it and its first activation loading the
+//   BM_ConfirmToFirstLot  creating the window and showing it, its first showing loading the
 //                         file, until the first lot is shown (the budget: 0.5 s at 10,000 items);
 //   BM_Save/repaint       a complete "Salvar proposta": checks, writing with the progress bar
 //                         repainted after every item line, the restore and the success message;
