@@ -117,8 +117,10 @@ void BM_Save(benchmark::State& state, bool repaint)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The lot's first item gets 10,5 and 11,5 in turn, so every post changes the value.
-void BM_CellPostInTheWindow(benchmark::State& state)
+// The lot's first item gets 10,5 and 11,5 in turn, so every post changes the value. enterAlone:
+// only the Enter is timed (the commit through the model to the open proposal and its signals),
+// not the typing before it nor the repaint after it.
+void cellPost(benchmark::State& state, bool enterAlone)
 {
     const long lotSize = state.range(0);
     const int lots = static_cast<int>(5000 / lotSize);
@@ -137,17 +139,27 @@ void BM_CellPostInTheWindow(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         g.setCurrentCell(0, unit);
-        state.ResumeTiming();
+        if (!enterAlone)
+            state.ResumeTiming();
         QTest::keyClick(view, Qt::Key_1);  // the first key opens the editor
         QWidget* editor = QApplication::focusWidget();
         QTest::keyClicks(editor, (i++ % 2) ? QStringLiteral("0,5") : QStringLiteral("1,5"));
+        if (enterAlone)
+            state.ResumeTiming();
         QTest::keyClick(editor, Qt::Key_Return);
+        if (enterAlone)
+            state.PauseTiming();
         QCoreApplication::processEvents();  // the queued work and the repaint of what changed
+        if (enterAlone)
+            state.ResumeTiming();
     }
     if (int(w->FProposta.cdsLote().size()) != lotSize)
         state.SkipWithError("the lot changed under the benchmark");
     state.counters["lot_items"] = static_cast<double>(lotSize);
 }
+
+void BM_CellPostInTheWindow(benchmark::State& state) { cellPost(state, false); }
+void BM_CellCommitInTheWindow(benchmark::State& state) { cellPost(state, true); }
 
 // A key pressed on a widget, as the window system delivers it.
 void pressKey(QWidget* widget, int key, Qt::KeyboardModifiers modifiers)
@@ -195,39 +207,6 @@ BENCHMARK(BM_ConfirmToFirstLot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_Save, repaint, true)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Save, plain, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CellPostInTheWindow)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
-
-// The same, timing the Enter alone: the commit of the typed value through the grid's model to the
-// open proposal (price rules, the item's total) and the signals of the cells that changed, without
-// the typing before it and the repaint after it.
-void BM_CellCommitInTheWindow(benchmark::State& state)
-{
-    const long lotSize = state.range(0);
-    const fs::path& file = workspace().proposal({.items = 5000, .lots = static_cast<int>(5000 / lotSize), .seed = 1});
-    widgets::ScopedModalHook hook(answerFirst);
-    auto w = openWindow(file);
-    grid::DataGrid& g = *w->dbgItensDados;
-    QTableView* view = g.view();
-    const int unit = g.columnIndex(QStringLiteral("dbgItensDadosColumn4"));
-    if (w->FArquivoInvalido || int(w->FProposta.cdsLote().size()) != lotSize || !g.column(unit).editable) {
-        state.SkipWithError("the generated file did not load as a proposal by price in lots of that size");
-        return;
-    }
-    view->setFocus();
-    int i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        g.setCurrentCell(0, unit);
-        QTest::keyClick(view, Qt::Key_1);
-        QWidget* editor = QApplication::focusWidget();
-        QTest::keyClicks(editor, (i++ % 2) ? QStringLiteral("0,5") : QStringLiteral("1,5"));
-        state.ResumeTiming();
-        QTest::keyClick(editor, Qt::Key_Return);
-        state.PauseTiming();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["lot_items"] = static_cast<double>(lotSize);
-}
 BENCHMARK(BM_CellCommitInTheWindow)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paste)->Arg(1000)->Unit(benchmark::kMillisecond);
 

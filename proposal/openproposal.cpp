@@ -222,35 +222,29 @@ OpenProposal::EditOutcome OpenProposal::setBrand(int row, std::string_view cp125
 
 OpenProposal::EditOutcome OpenProposal::setUnitValue(int row, std::optional<double> value)
 {
-    if (invalid_ || row < 0 || static_cast<std::size_t>(row) >= shown_.size())
-        return {};
-    if (value) {
-        EditOutcome refused;
-        refused.refusal = priceRefusal(PriceField::UnitValue, *value);
-        if (!refused.refusal.empty())
-            return refused;
-    }
-    Item& item = proposal_.items[shown_[static_cast<std::size_t>(row)]];
-    if (item.unitValue == value)
-        return {};
-    item.unitValue = value;
-    return stored(row, true);
+    return setPrice(row, PriceField::UnitValue, &Item::unitValue, value);
 }
 
 OpenProposal::EditOutcome OpenProposal::setDiscount(int row, std::optional<double> value)
+{
+    return setPrice(row, PriceField::Discount, &Item::discount, value);
+}
+
+OpenProposal::EditOutcome OpenProposal::setPrice(int row, PriceField field, std::optional<double> Item::*member,
+                                                 std::optional<double> value)
 {
     if (invalid_ || row < 0 || static_cast<std::size_t>(row) >= shown_.size())
         return {};
     if (value) {
         EditOutcome refused;
-        refused.refusal = priceRefusal(PriceField::Discount, *value);
+        refused.refusal = priceRefusal(field, *value);
         if (!refused.refusal.empty())
             return refused;
     }
     Item& item = proposal_.items[shown_[static_cast<std::size_t>(row)]];
-    if (item.discount == value)
+    if (item.*member == value)
         return {};
-    item.discount = value;
+    item.*member = value;
     return stored(row, true);
 }
 

@@ -10,6 +10,7 @@
 #include "proposal/blockimport.h"
 #include "proposal/filename.h"
 #include "proposal/loader.h"
+#include "proposal/pricing.h"
 #include "proposal/processvariables.h"
 #include "proposal/proposal.h"
 #include "proposal/savefile.h"
@@ -222,6 +223,8 @@ private:
     // Recomputes the shown lot's totals in order, stopping at the first that fails (totalsError_).
     void recomputeShown();
     EditOutcome stored(int row, bool changed);
+    // A unit value or a discount of a shown item, judged by the price rules.
+    EditOutcome setPrice(int row, PriceField field, std::optional<double> Item::*member, std::optional<double> value);
     void rename(SaveOutcome& outcome, const ProcessVariables& vars,
                 const std::function<bool(const std::string&)>& confirmReplace);
 

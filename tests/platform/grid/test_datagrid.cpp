@@ -64,22 +64,7 @@ Columns setUpItems(DataGrid& g, TestModel& model, const std::vector<Row>& rows)
     model.unitColumn = c.unitario;
     model.totalColumn = c.total;
     model.limits[c.marca] = 40;
-    std::vector<std::vector<CellValue>> cells;
-    for (const auto& [code, description, quantity, unit] : rows) {
-        std::vector<CellValue> row(std::size_t(g.columnCount()));
-        row[std::size_t(c.lancamento)] = std::int64_t(code);
-        row[std::size_t(c.codigo)] = std::int64_t(code);
-        row[std::size_t(c.item)] = QString::fromUtf8(description);
-        if (*quantity)
-            row[std::size_t(c.quantidade)] = QString::fromUtf8(quantity);
-        if (*unit) {
-            std::string digits = unit;
-            std::erase(digits, '.');
-            row[std::size_t(c.unitario)] = num::parseDecimal(digits);
-        }
-        cells.push_back(std::move(row));
-    }
-    model.setRows(std::move(cells));
+    model.setItems(rows, c.lancamento, c.codigo, c.item);
     return c;
 }
 

@@ -67,19 +67,7 @@ struct Grid {
         model.unitColumn = c.unitario;
         model.totalColumn = c.total;
         model.limits[c.marca] = 10;
-        std::vector<std::vector<CellValue>> cells;
-        for (const auto& [code, description, quantity, unit] : rows) {
-            std::vector<CellValue> row(std::size_t(g.columnCount()));
-            row[std::size_t(c.lancamento)] = std::int64_t(code);
-            row[std::size_t(c.codigo)] = std::int64_t(code);
-            row[std::size_t(c.item)] = QString::fromUtf8(description);
-            if (*quantity)
-                row[std::size_t(c.quantidade)] = QString::fromUtf8(quantity);
-            if (*unit)
-                row[std::size_t(c.unitario)] = num::parseDecimal(unit);
-            cells.push_back(std::move(row));
-        }
-        model.setRows(std::move(cells));
+        model.setItems(rows, c.lancamento, c.codigo, c.item);
         g.resize(900, 300);
         g.show();
     }

@@ -6,9 +6,13 @@
 #include "grid/gridmodel.h"
 
 #include "qtext/qtext.h"
+#include "text/numbers.h"
 
 #include <map>
 #include <set>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace ofx::grid::test {
 
@@ -34,6 +38,29 @@ public:
         for (int r = 0; r < int(rows_.size()); ++r)
             recompute(r, error);
         endResetModel();
+    }
+
+    // Item rows (code, description, quantity text, unit value text; "" for none), the code shown
+    // as "Lançamento" and "Código"; the unit value's thousands points dropped.
+    using Item = std::tuple<int, const char*, const char*, const char*>;
+    void setItems(const std::vector<Item>& items, int lancamento, int codigo, int description)
+    {
+        std::vector<std::vector<CellValue>> cells;
+        for (const auto& [code, text, quantity, unit] : items) {
+            std::vector<CellValue> row(static_cast<std::size_t>(columnCount()));
+            row[std::size_t(lancamento)] = std::int64_t(code);
+            row[std::size_t(codigo)] = std::int64_t(code);
+            row[std::size_t(description)] = QString::fromUtf8(text);
+            if (*quantity)
+                row[std::size_t(quantityColumn)] = QString::fromUtf8(quantity);
+            if (*unit) {
+                std::string digits = unit;
+                std::erase(digits, '.');
+                row[std::size_t(unitColumn)] = num::parseDecimal(digits);
+            }
+            cells.push_back(std::move(row));
+        }
+        setRows(std::move(cells));
     }
 
     // A change made outside the grid, told as the model tells its own writes.
