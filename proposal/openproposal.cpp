@@ -295,29 +295,15 @@ OpenProposal::PasteOutcome OpenProposal::pasteBlock(const std::vector<std::vecto
 
 // --- the proposal's own entries -----------------------------------------------------------------
 
-void OpenProposal::setValidity(std::string cp1252)
-{
-    if (cp1252 == entries_.validity)
-        return;
-    entries_.validity = std::move(cp1252);
-    changed_ = true;
-    notify(Change::Entry);
-}
+void OpenProposal::setValidity(std::string cp1252) { setEntry(&Entries::validity, std::move(cp1252)); }
+void OpenProposal::setDeadline(std::string cp1252) { setEntry(&Entries::deadline, std::move(cp1252)); }
+void OpenProposal::setObservations(std::string cp1252) { setEntry(&Entries::observations, std::move(cp1252)); }
 
-void OpenProposal::setDeadline(std::string cp1252)
+void OpenProposal::setEntry(std::string Entries::*entry, std::string cp1252)
 {
-    if (cp1252 == entries_.deadline)
+    if (cp1252 == entries_.*entry)
         return;
-    entries_.deadline = std::move(cp1252);
-    changed_ = true;
-    notify(Change::Entry);
-}
-
-void OpenProposal::setObservations(std::string cp1252)
-{
-    if (cp1252 == entries_.observations)
-        return;
-    entries_.observations = std::move(cp1252);
+    entries_.*entry = std::move(cp1252);
     changed_ = true;
     notify(Change::Entry);
 }

@@ -223,6 +223,8 @@ private:
     // Recomputes the shown lot's totals in order, stopping at the first that fails (totalsError_).
     void recomputeShown();
     EditOutcome stored(int row, bool changed);
+    // A text entry set: a different text is a change.
+    void setEntry(std::string Entries::*entry, std::string cp1252);
     // A unit value or a discount of a shown item, judged by the price rules.
     EditOutcome setPrice(int row, PriceField field, std::optional<double> Item::*member, std::optional<double> value);
     void rename(SaveOutcome& outcome, const ProcessVariables& vars,
